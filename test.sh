@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds Celvan and runs every test. Usage: ./test.sh [build-dir] [extra cmake options...]
+set -euo pipefail
+cd "$(dirname "$0")"
+build=${1:-build}
+shift || true
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+export SDL_AUDIODRIVER=dummy
+ctest_cmd=(ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300)
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${ctest_cmd[@]}"
+else
+  "${ctest_cmd[@]}"
+fi
