@@ -1,7 +1,3 @@
-// Headless self-check until the window layer exists: proves the program links and runs.
-#include <cstdio>
+#include "core/startup.h"
 
-int main() {
-    std::printf("Celvan  Ver.1.1.0 self-check\n");
-    return 0;
-}
+int main() { return win_main(); }
