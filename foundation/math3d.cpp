@@ -66,8 +66,8 @@ template <typename Q, typename V>
 Q shepperd(const V& up, const V& forward) {
     using T = decltype(up.x);
     const V side = cross(forward, up);
-    const T m[3][3] = {{side.x, up.x, -forward.x}, {side.y, up.y, -forward.y},
-                       {side.z, up.z, -forward.z}};
+    const T m[3][3] = {
+        {side.x, up.x, -forward.x}, {side.y, up.y, -forward.y}, {side.z, up.z, -forward.z}};
     const T t = m[0][0] + m[1][1] + m[2][2];
     Q q;
     if ((t + 1) / 4 >= T(0.25)) {
@@ -121,15 +121,25 @@ mat3d rotation_x(double angle) {
 
 }  // namespace
 
-vec3d copy_vec3d(const vec3d& v) { return v; }
+vec3d copy_vec3d(const vec3d& v) {
+    return v;
+}
 
-quatd copy_quatd(const quatd& q) { return q; }
+quatd copy_quatd(const quatd& q) {
+    return q;
+}
 
-double length_vec3d(const vec3d& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+double length_vec3d(const vec3d& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
-vec3d normalize_vec3d(const vec3d& v) { return normalized(v); }
+vec3d normalize_vec3d(const vec3d& v) {
+    return normalized(v);
+}
 
-vec3f normalize_vec3f(const vec3f& v) { return normalized(v); }
+vec3f normalize_vec3f(const vec3f& v) {
+    return normalized(v);
+}
 
 vec3d perpendicular_vec3d(const vec3d& v) {
     const double ax = std::fabs(v.x), ay = std::fabs(v.y), az = std::fabs(v.z);
@@ -156,31 +166,49 @@ vec3d mat3d_mul_vec3d(const mat3d& m, const vec3d& v) {
                  m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
 }
 
-mat3d mat3d_mul(const mat3d& a, const mat3d& b) { return matrix_product(a, b); }
+mat3d mat3d_mul(const mat3d& a, const mat3d& b) {
+    return matrix_product(a, b);
+}
 
-mat3f mat3f_mul(const mat3f& a, const mat3f& b) { return matrix_product(a, b); }
+mat3f mat3f_mul(const mat3f& a, const mat3f& b) {
+    return matrix_product(a, b);
+}
 
-quatd quatd_mul(const quatd& p, const quatd& q) { return hamilton(p, q); }
+quatd quatd_mul(const quatd& p, const quatd& q) {
+    return hamilton(p, q);
+}
 
-quatf quatf_mul(const quatf& p, const quatf& q) { return hamilton(p, q); }
+quatf quatf_mul(const quatf& p, const quatf& q) {
+    return hamilton(p, q);
+}
 
 quatd quatd_add(const quatd& p, const quatd& q) {
     return quatd{p.w + q.w, p.x + q.x, p.y + q.y, p.z + q.z};
 }
 
-quatd quatd_scale(const quatd& q, double s) { return quatd{q.w * s, q.x * s, q.y * s, q.z * s}; }
+quatd quatd_scale(const quatd& q, double s) {
+    return quatd{q.w * s, q.x * s, q.y * s, q.z * s};
+}
 
-quatd quatd_div_scalar(const quatd& q, double s) { return divided(q, s); }
+quatd quatd_div_scalar(const quatd& q, double s) {
+    return divided(q, s);
+}
 
-quatf quatf_div_scalar(const quatf& q, float s) { return divided(q, s); }
+quatf quatf_div_scalar(const quatf& q, float s) {
+    return divided(q, s);
+}
 
-quatd quatd_conjugate(const quatd& q) { return quatd{q.w, -q.x, -q.y, -q.z}; }
+quatd quatd_conjugate(const quatd& q) {
+    return quatd{q.w, -q.x, -q.y, -q.z};
+}
 
 quatd quatd_inverse(const quatd& q) {
     return divided(quatd_conjugate(q), q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
 }
 
-quatf quatf_negate(const quatf& q) { return quatf{-q.w, -q.x, -q.y, -q.z}; }
+quatf quatf_negate(const quatf& q) {
+    return quatf{-q.w, -q.x, -q.y, -q.z};
+}
 
 quatf inverse_drag_rotation() {
     const quatf q = last_drag_rotation;

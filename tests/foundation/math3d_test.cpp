@@ -81,8 +81,8 @@ TEST(quaternion_rotation, quarter_turns_about_each_axis_match_hand_matrices) {
         expect_quat_near(q, quatd{half_sqrt2, half_sqrt2 * r.axis.x, half_sqrt2 * r.axis.y,
                                   half_sqrt2 * r.axis.z});
         expect_mat_near(quatd_to_mat3d(q), make_mat(r.m));
-        const quatf qf = quatf_from_axis_angle(static_cast<float>(pi / 2),
-                                               vec3f{float(r.axis.x), float(r.axis.y), float(r.axis.z)});
+        const quatf qf = quatf_from_axis_angle(
+            static_cast<float>(pi / 2), vec3f{float(r.axis.x), float(r.axis.y), float(r.axis.z)});
         EXPECT_NEAR(qf.w, half_sqrt2, 1e-6);
     }
 }
@@ -90,7 +90,8 @@ TEST(quaternion_rotation, quarter_turns_about_each_axis_match_hand_matrices) {
 TEST(quaternion_rotation, product_applies_right_factor_first) {
     const quatd about_z = quatd_from_axis_angle(pi / 2, vec3d{0, 0, 1});
     const quatd about_x = quatd_from_axis_angle(pi / 2, vec3d{1, 0, 0});
-    // x-turn takes ŷ to ẑ, which the z-turn keeps; the z-turn takes ŷ to −x̂, which the x-turn keeps.
+    // x-turn takes ŷ to ẑ, which the z-turn keeps; the z-turn takes ŷ to −x̂, which the x-turn
+    // keeps.
     expect_vec_near(mat3d_mul_vec3d(quatd_to_mat3d(quatd_mul(about_z, about_x)), {0, 1, 0}),
                     {0, 0, 1});
     expect_vec_near(mat3d_mul_vec3d(quatd_to_mat3d(quatd_mul(about_x, about_z)), {0, 1, 0}),
@@ -231,6 +232,7 @@ TEST(camera_axes, basis_round_trip_through_every_branch) {
         double angle_deg;
         vec3d axis;
     } rows[] = {
+        // clang-format off
         {"branch 1", 100, {0.2, -0.5, 0.8}},
         {"branch 2", 150, {0.9, 0.3, -0.3}},
         {"branch 3", 170, {-0.2, 0.95, 0.1}},
@@ -238,6 +240,7 @@ TEST(camera_axes, basis_round_trip_through_every_branch) {
         {"branch 2 half turn", 180, {1, 0, 0}},
         {"branch 3 half turn", 180, {0, 1, 0}},
         {"branch 4 half turn", 180, {0, 0, 1}},
+        // clang-format on
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -249,8 +252,9 @@ TEST(camera_axes, basis_round_trip_through_every_branch) {
         EXPECT_GE(back.w, 0);
         expect_quat_near(back, canonical(q), 1e-12);
 
-        const quatf backf = quatf_from_basis(vec3f{float(up.x), float(up.y), float(up.z)},
-                                             vec3f{float(forward.x), float(forward.y), float(forward.z)});
+        const quatf backf =
+            quatf_from_basis(vec3f{float(up.x), float(up.y), float(up.z)},
+                             vec3f{float(forward.x), float(forward.y), float(forward.z)});
         EXPECT_GE(backf.w, 0);
         EXPECT_NEAR(backf.w, canonical(q).w, 1e-5);
         EXPECT_NEAR(backf.x, canonical(q).x, 1e-5);
@@ -278,8 +282,8 @@ TEST(camera_axes, non_orthonormal_basis_gives_a_finite_unit_quaternion) {
         vec3d up, forward;
     } rows[] = {
         {{0, 0, 0}, {0, 0, 0}},
-        {{0, 1, 0}, {0, 1, 0}},    // parallel
-        {{0, 3, 0}, {0, 0, -2}},   // not unit
+        {{0, 1, 0}, {0, 1, 0}},   // parallel
+        {{0, 3, 0}, {0, 0, -2}},  // not unit
         {{-5, 0, 0}, {0, 0, 7}},
         {{nan_value, 0, 0}, {0, 0, -1}},
         {{1e200, 1e200, 0}, {0, 1e200, 0}},  // products overflow
@@ -403,8 +407,8 @@ TEST(vector, perpendicular_uses_the_smallest_component_axis) {
         vec3d in, out;
     } rows[] = {
         {{1, 1, 1}, {0, half_sqrt2, -half_sqrt2}},  // tie: x first
-        {{0, 0, 5}, {0, 1, 0}},                      // tie x, y: x
-        {{3, 0, 0}, {0, 0, 1}},                      // tie y, z: y
+        {{0, 0, 5}, {0, 1, 0}},                     // tie x, y: x
+        {{3, 0, 0}, {0, 0, 1}},                     // tie y, z: y
         {{3, -1, 2}, {-2 / std::sqrt(13.0), 0, 3 / std::sqrt(13.0)}},
         {{1, 2, -0.5}, {2 / std::sqrt(5.0), -1 / std::sqrt(5.0), 0}},
         {{0, 0, 0}, {0, 0, 0}},
@@ -427,12 +431,14 @@ TEST(vector, blend_by_time_within_a_period) {
         float period, t;
         vec3f out;
     } rows[] = {
+        // clang-format off
         {2, -2, a},
         {2, 2, a},
         {2, 0, b},
         {2, 1, {0.5f, 2, 1}},
         {2, 4, {2, -4, 4}},  // not clamped
         {0, 1, b},           // no period: stays at b
+        // clang-format on
     };
     for (const auto& r : rows) {
         const vec3f v = blend_vec3f(a, b, r.period, r.t);
@@ -466,9 +472,9 @@ TEST(view_volume, outcode_bits_of_eye_space_points) {
         double depth, x, y;
         int code;
     } rows[] = {
-        {1, 0.5, 0.2, 0},     // on the near plane, inside the window
-        {1, 1, 0.5, 0},       // the window's corner is inside
-        {100, 0, 0, 0},       // on the far plane
+        {1, 0.5, 0.2, 0},  // on the near plane, inside the window
+        {1, 1, 0.5, 0},    // the window's corner is inside
+        {100, 0, 0, 0},    // on the far plane
         {0, 0, 0, outcode_near},
         {0.5, 0, 0, outcode_near},
         {200, 0, 0, outcode_far},
