@@ -1,6 +1,7 @@
 #include "foundation/data_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -75,5 +76,12 @@ std::string data_file_path(const directory_spec& spec, const std::string& name) 
 std::FILE* open_data_file(const directory_spec& spec, const std::string& name, const char* mode) {
     const std::string path = data_file_path(spec, name);
     if (path.empty() || !mode) return nullptr;
-    return std::fopen(path.c_str(), mode);
+    std::FILE* stream = std::fopen(path.c_str(), mode);
+    // Linux opens a directory for reading and fails only at the first read: refuse it here.
+    struct stat info {};
+    if (stream && ::fstat(::fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    return stream;
 }

@@ -18,5 +18,6 @@ void set_directory_spec(directory_spec& spec, const std::string& text);
 // (empty, ".", "..", or ending in a separator).
 std::string data_file_path(const directory_spec& spec, const std::string& name);
 
-// fopen of data_file_path; null when the name holds no file name or the file cannot be opened.
+// fopen of data_file_path; null when the name holds no file name, names a directory, or the file
+// cannot be opened.
 std::FILE* open_data_file(const directory_spec& spec, const std::string& name, const char* mode);

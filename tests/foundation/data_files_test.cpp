@@ -104,6 +104,8 @@ TEST_F(data_directory, the_exact_name_wins_and_missing_files_keep_their_name) {
     EXPECT_EQ(open_data_file(spec, "missing.dat", "r"), nullptr);
     EXPECT_EQ(open_data_file(spec, "..", "r"), nullptr);
     EXPECT_EQ(open_data_file(spec, "names.dat", nullptr), nullptr);
+    fs::create_directory(root / "folder.dat");
+    EXPECT_EQ(open_data_file(spec, "folder.dat", "r"), nullptr);
 }
 
 TEST_F(data_directory, writing_creates_the_name_given) {
