@@ -31,7 +31,7 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 astro_unit_constants init_astro_unit_constants() {
     astro_unit_constants c;
     c.au_m = 1.4959787069098932e11;
-    c.ly_m = 9.4607304725808e15;  // 365.25 d x 86400 s x 299792458 m/s
+    c.ly_m = 9.4607304725808e15;                      // 365.25 d x 86400 s x 299792458 m/s
     c.pc_m = c.au_m / std::sin(4.84813681109536e-6);  // one second of arc
     c.au_km = static_cast<float>(c.au_m * 0.001);
     c.au_km_inv = 1.0f / c.au_km;
@@ -100,7 +100,8 @@ calendar_time calendar_from_julian_date(double jd) {
 
     // Round to the millisecond before splitting: a truncated fraction turns 10:00 into
     // 09:59:59.99998 for about half of all whole minutes.
-    const auto total_ms = static_cast<std::int64_t>(std::llround(d * static_cast<double>(ms_per_day)));
+    const auto total_ms =
+        static_cast<std::int64_t>(std::llround(d * static_cast<double>(ms_per_day)));
     std::int64_t n = floor_div(total_ms, ms_per_day);
     const std::int64_t ms_of_day = total_ms - n * ms_per_day;
 
@@ -141,8 +142,8 @@ double julian_date_now() {
     if (gmtime_r(&seconds, &utc) == nullptr) {
         return 2440587.5 + static_cast<double>(ms) / static_cast<double>(ms_per_day);
     }
-    return julian_date_from_calendar(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                                     utc.tm_hour, utc.tm_min, utc.tm_sec + ms_part / 1000.0);
+    return julian_date_from_calendar(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
+                                     utc.tm_min, utc.tm_sec + ms_part / 1000.0);
 }
 
 calendar_time calendar_now_with_offset(double hours) {

@@ -58,8 +58,7 @@ bool is_leap_year(std::int64_t year);
 
 // Day, hour, minute and second may lie outside their ranges and simply add; months outside
 // 1..12 move the year.
-double julian_date_from_calendar(int year, int month, int day, int hour, int minute,
-                                 double second);
+double julian_date_from_calendar(int year, int month, int day, int hour, int minute, double second);
 double calendar_to_julian_date(const calendar_time& time);
 
 // The calendar date of a Julian date, rounded to the millisecond (so whole minutes stay whole).

@@ -89,8 +89,8 @@ const std::array<float, colour_matching_rows>& colour_matching_wavelengths_nm() 
 vec3f planck_xyz(float temperature_k) {
     vec3f xyz;
     if (!(temperature_k > 0.0f)) return xyz;
-    const float t = temperature_k < blackbody_max_temperature_k ? temperature_k
-                                                                : blackbody_max_temperature_k;
+    const float t =
+        temperature_k < blackbody_max_temperature_k ? temperature_k : blackbody_max_temperature_k;
     for (std::size_t i = 0; i < colour_matching_rows; ++i) {
         // Planck's law in CGS: B = 2hc^2 / l^5 / (exp(hc / (l k T)) - 1), l in cm, T in K;
         // 2hc^2 = 1.1910428e-5 erg cm^2 s^-1, hc/k = 1.4387752 cm K.
@@ -152,7 +152,9 @@ bool put_rgba_pixel(image_buffer& image, int x, int y, float r, float g, float b
     if (image.channels != 4 || x < 0 || y < 0 || x >= image.width || y >= image.height)
         return false;
     const std::size_t offset =
-        (static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)) * 4;
+        (static_cast<std::size_t>(x) +
+         static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)) *
+        4;
     if (offset + 4 > image.pixels.size()) return false;
     image.pixels[offset] = to_byte(r);
     image.pixels[offset + 1] = to_byte(g);

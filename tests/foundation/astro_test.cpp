@@ -17,18 +17,18 @@ struct date_row {
 
 // Published Julian dates (Meeus, Astronomical Algorithms, ch. 7; IAU epochs), proleptic Gregorian.
 const date_row known_dates[] = {
-    {2000, 1, 1, 12, 0, 0, 2451545.0},       // J2000.0
-    {1, 1, 1, 0, 0, 0, 1721425.5},           // first day of the era
+    {2000, 1, 1, 12, 0, 0, 2451545.0},         // J2000.0
+    {1, 1, 1, 0, 0, 0, 1721425.5},             // first day of the era
     {1957, 10, 4, 19, 28, 34, 2436116.31150},  // Sputnik 1 launch, UT
     {1987, 1, 27, 0, 0, 0, 2446822.5},
     {1987, 6, 19, 12, 0, 0, 2446966.0},
     {1988, 6, 19, 12, 0, 0, 2447332.0},
     {1900, 1, 1, 0, 0, 0, 2415020.5},
     {1600, 12, 31, 0, 0, 0, 2305812.5},
-    {1858, 11, 17, 0, 0, 0, 2400000.5},      // MJD 0
-    {1970, 1, 1, 0, 0, 0, 2440587.5},        // Unix epoch
+    {1858, 11, 17, 0, 0, 0, 2400000.5},  // MJD 0
+    {1970, 1, 1, 0, 0, 0, 2440587.5},    // Unix epoch
     {2000, 2, 29, 0, 0, 0, 2451603.5},
-    {-4713, 11, 24, 12, 0, 0, 0.0},          // JD 0 in the proleptic Gregorian calendar
+    {-4713, 11, 24, 12, 0, 0, 0.0},  // JD 0 in the proleptic Gregorian calendar
 };
 
 void expect_calendar(const calendar_time& t, int year, int month, int day, int hour, int minute,
@@ -87,8 +87,8 @@ TEST(julian_date, known_dates_both_ways) {
         SCOPED_TRACE(testing::Message() << r.year << "-" << r.month << "-" << r.day);
         EXPECT_NEAR(julian_date_from_calendar(r.year, r.month, r.day, r.hour, r.minute, r.second),
                     r.jd, 1e-5);
-        expect_calendar(calendar_from_julian_date(r.jd), r.year, r.month, r.day, r.hour,
-                        r.minute, r.second, 0.5);
+        expect_calendar(calendar_from_julian_date(r.jd), r.year, r.month, r.day, r.hour, r.minute,
+                        r.second, 0.5);
     }
     // The exact Sputnik time comes back to the second.
     const double sputnik = julian_date_from_calendar(1957, 10, 4, 19, 28, 34);
@@ -106,17 +106,17 @@ TEST(julian_date, months_and_fields_outside_their_ranges_normalise) {
         double second;
         int same_year, same_month, same_day;
     } rows[] = {
-        {2023, 0, 15, 0, 0, 0, 2022, 12, 15},   // month 0 is December before
+        {2023, 0, 15, 0, 0, 0, 2022, 12, 15},  // month 0 is December before
         {2023, 13, 15, 0, 0, 0, 2024, 1, 15},
         {2023, 14, 3, 0, 0, 0, 2024, 2, 3},
-        {2023, -12, 1, 0, 0, 0, 2021, 12, 1},   // December two years back
+        {2023, -12, 1, 0, 0, 0, 2021, 12, 1},  // December two years back
         {2023, -11, 1, 0, 0, 0, 2022, 1, 1},
         {2023, -1, 1, 0, 0, 0, 2022, 11, 1},
         {2023, 25, 1, 0, 0, 0, 2025, 1, 1},
-        {2023, 1, 32, 0, 0, 0, 2023, 2, 1},     // days simply add
+        {2023, 1, 32, 0, 0, 0, 2023, 2, 1},  // days simply add
         {2023, 3, 0, 0, 0, 0, 2023, 2, 28},
         {2024, 3, 0, 0, 0, 0, 2024, 2, 29},
-        {2023, 1, 1, 48, 0, 0, 2023, 1, 3},     // hours, minutes and seconds add too
+        {2023, 1, 1, 48, 0, 0, 2023, 1, 3},  // hours, minutes and seconds add too
         {2023, 1, 2, 0, -1440, 0, 2023, 1, 1},
         {2023, 1, 1, 0, 0, 86400.0 * 31, 2023, 2, 1},
     };
@@ -161,8 +161,8 @@ TEST(julian_date, ends_of_years_and_cycles_convert_back) {
         SCOPED_TRACE(year);
         const double start = julian_date_from_calendar(year, 12, 31, 0, 0, 0);
         expect_calendar(calendar_from_julian_date(start), year, 12, 31, 0, 0, 0);
-        expect_calendar(calendar_from_julian_date(start + 86399.5 / 86400.0), year, 12, 31, 23,
-                        59, 59.5, 1e-6);
+        expect_calendar(calendar_from_julian_date(start + 86399.5 / 86400.0), year, 12, 31, 23, 59,
+                        59.5, 1e-6);
         expect_calendar(calendar_from_julian_date(start + 1), year + 1, 1, 1, 0, 0, 0);
     }
 }

@@ -87,8 +87,8 @@ TEST(blackbody, chromaticity_matches_the_published_planckian_locus) {
 }
 
 TEST(blackbody, single_precision_agrees_with_a_double_precision_reference) {
-    for (float kelvin : {500.0f, 1000.0f, 2000.0f, 3500.0f, 5800.0f, 9000.0f, 20000.0f, 40000.0f,
-                         1e5f, 1e6f}) {
+    for (float kelvin :
+         {500.0f, 1000.0f, 2000.0f, 3500.0f, 5800.0f, 9000.0f, 20000.0f, 40000.0f, 1e5f, 1e6f}) {
         SCOPED_TRACE(kelvin);
         const chromaticity ref = reference_planck(kelvin);
         const vec3f xyz = planck_xyz(kelvin);
@@ -96,8 +96,8 @@ TEST(blackbody, single_precision_agrees_with_a_double_precision_reference) {
         EXPECT_NEAR(xyz.z / xyz.y, ref.Z / ref.Y, 2e-4 * ref.Z / ref.Y + 1e-9);
 
         const vec3f rgb = blackbody_colour(kelvin);
-        const vec3f expected = xyz_to_linear_srgb({static_cast<float>(ref.X / ref.Y), 1.0f,
-                                                   static_cast<float>(ref.Z / ref.Y)});
+        const vec3f expected = xyz_to_linear_srgb(
+            {static_cast<float>(ref.X / ref.Y), 1.0f, static_cast<float>(ref.Z / ref.Y)});
         EXPECT_NEAR(rgb.x, expected.x, 1e-3f * std::fabs(expected.x) + 1e-5f);
         EXPECT_NEAR(rgb.y, expected.y, 1e-3f * std::fabs(expected.y) + 1e-5f);
         EXPECT_NEAR(rgb.z, expected.z, 1e-3f * std::fabs(expected.z) + 1e-5f);
@@ -128,10 +128,9 @@ TEST(blackbody, hostile_temperatures_give_finite_colours) {
     struct row {
         float kelvin;
         vec3f expected;
-    } rows[] = {{0, coldest},      {-50, coldest},     {1, coldest},
-                {150, coldest},    {210, coldest},     {nan, coldest},
-                {-inf, coldest},   {inf, hottest},     {1e20f, hottest},
-                {3.0e38f, hottest}};
+    } rows[] = {{0, coldest},     {-50, coldest},    {1, coldest},    {150, coldest},
+                {210, coldest},   {nan, coldest},    {-inf, coldest}, {inf, hottest},
+                {1e20f, hottest}, {3.0e38f, hottest}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.kelvin);
         const vec3f c = blackbody_colour(r.kelvin);
@@ -154,8 +153,7 @@ TEST(blackbody, hostile_temperatures_give_finite_colours) {
     }
     for (float kelvin : {1.0f, 100.0f, 1e9f, inf}) {
         const vec3f xyz = planck_xyz(kelvin);
-        EXPECT_TRUE(std::isfinite(xyz.x) && std::isfinite(xyz.y) && std::isfinite(xyz.z))
-            << kelvin;
+        EXPECT_TRUE(std::isfinite(xyz.x) && std::isfinite(xyz.y) && std::isfinite(xyz.z)) << kelvin;
     }
 }
 
