@@ -5,7 +5,7 @@
 #include "core/configuration.h"
 #include "core/gl_resources_stub.h"
 #include "core/splash.h"
-#include "deep_sky/celestial_frames.h"
+#include "deep_sky/celestial_grids.h"
 #include "deep_sky/galaxies.h"
 #include "deep_sky/star_sprites.h"
 #include "solar_system/body_drawing.h"

@@ -1,17 +1,19 @@
 #include "core/scene_init.h"
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 
 #include "core/configuration.h"
+#include "foundation/astro.h"
+#include "foundation/celestial_frames.h"
+#include "foundation/data_files.h"
+#include "foundation/math3d.h"
 #include "core/input_bindings.h"
 #include "core/main_window.h"
 #include "core/splash.h"
 #include "core/start_time.h"
 #include "core/view_targets.h"
-#include "deep_sky/celestial_frames.h"
 #include "deep_sky/constellations.h"
 #include "deep_sky/galaxies.h"
 #include "deep_sky/galaxy_closeup.h"
@@ -53,10 +55,19 @@ struct file_closer {
 };
 using file_handle = std::unique_ptr<std::FILE, file_closer>;
 
-std::string data_path(const char* name) { return std::string(data_directory_path) + name; }
+const directory_spec& data_directory_spec() {
+    static const directory_spec spec = [] {
+        directory_spec d;
+        set_directory_spec(d, data_directory_path);
+        return d;
+    }();
+    return spec;
+}
 
-file_handle open_data_file(const char* name, const char* mode) {
-    return file_handle(std::fopen(data_path(name).c_str(), mode));
+std::string data_path(const char* name) { return data_file_path(data_directory_spec(), name); }
+
+file_handle open_data(const char* name, const char* mode) {
+    return file_handle(open_data_file(data_directory_spec(), name, mode));
 }
 
 void report_missing(const char* name) {
@@ -70,7 +81,7 @@ bool credit_scripts_loaded_once = false;
 
 bool load_catalogues() {
     // Deep-sky point 1 looks at the Galactic centre, 8000 pc along the Galactic x axis.
-    set_galactic_center_viewpoint(galactic_to_scene(vec3d{8000, 0, 0}));
+    set_galactic_center_viewpoint(mat3d_mul_vec3d(celestial_frames().gal_to_scene, vec3d{8000, 0, 0}));
     // Once a required file is missing the later files are not read, but what is built from no
     // file (planet elements, orbits, circles, the Oort cloud, labels) is still built, so that
     // the solar system does not vanish with a missing star catalogue.
@@ -78,7 +89,7 @@ bool load_catalogues() {
     bool ngc_read = false;
     auto require = [&reading](const char* name) -> file_handle {
         if (!reading) return nullptr;
-        file_handle file = open_data_file(name, "rb");
+        file_handle file = open_data(name, "rb");
         if (!file) {
             report_missing(name);
             reading = false;
@@ -100,7 +111,7 @@ bool load_catalogues() {
     if (reading) set_splash_text("Loading TNO data...", "TNOデータを読み込み中...");
     if (file_handle tno = require("TNO.dat")) read_trans_neptunian_objects(tno.get());
     if (reading) {
-        if (file_handle names = open_data_file("small_objects_name.dat", "r"))
+        if (file_handle names = open_data("small_objects_name.dat", "r"))
             read_small_object_names(names.get());
     }
     init_planet_elements();
@@ -125,7 +136,7 @@ bool load_catalogues() {
     }
     if (file_handle ngc = require("ngc.dat")) {
         ngc_read = read_ngc_catalogue(ngc.get());
-        if (file_handle names = open_data_file("names.dat", "rb")) read_ngc_names(names.get());
+        if (file_handle names = open_data("names.dat", "rb")) read_ngc_names(names.get());
     }
     if (reading) {
         set_splash_text("Loading constellation data...", "星座データを読み込み中...");
@@ -140,7 +151,7 @@ bool load_catalogues() {
     build_halo_models();
     if (reading) {
         set_splash_text("Loading CF96 catalogue...", "惑星位置データを読み込み中...");
-        if (file_handle cf96 = open_data_file("cf96.dat", "rb")) read_cf96(cf96.get());
+        if (file_handle cf96 = open_data("cf96.dat", "rb")) read_cf96(cf96.get());
         set_splash_text("Loading Earth's atmosphere data...", "地球大気データを読み込み中...");
         read_atmosphere_table();
         set_splash_text("Loading topography of Earth...", "地球の地形データを読み込み中...");
@@ -179,8 +190,7 @@ void init_scene() {
         load_credit_script(2, credit_script_english);
     }
     select_target(4);  // the Earth
-    start_julian_date_value = start_julian_date(
-        julian_date_of_unix_seconds(static_cast<double>(std::time(nullptr))), time_zone_hours_setting);
+    start_julian_date_value = start_julian_date(julian_date_now(), time_zone_hours_setting);
     set_current_julian_date(start_julian_date_value);
     update_time(true);
     rebuild_orbit_lines();

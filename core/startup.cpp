@@ -17,6 +17,7 @@
 #include "core/window_geometry.h"
 #include "core/window_ready_gate.h"
 #include "deep_sky/galaxy_model.h"
+#include "foundation/cpu_features.h"
 #include "platform/dialogs.h"
 #include "platform/screen_saver.h"
 #include "platform/single_instance.h"
@@ -37,7 +38,7 @@ namespace {
 
 bool system_info_taken = false;
 int processor_count_value = 1;
-unsigned cpu_feature_word = 0;  // filled once the processor probe is merged
+std::uint32_t cpu_feature_word = 0;
 
 instance_check_result instance_result = instance_check_result::first;
 bool screen_saver_suspended = false;
@@ -105,7 +106,7 @@ window_create_params main_window_params(bool network) {
 
 void take_system_info() {
     processor_count_value = online_processor_count();
-    cpu_feature_word = 0;
+    cpu_feature_word = cpu_features();
     system_info_taken = true;
 }
 

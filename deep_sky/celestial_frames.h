@@ -1,9 +1,0 @@
-#pragma once
-// Celestial frames, grids and the Milky Way background. Start-up calls these now; their bodies come with that work.
-#include "foundation/math_types.h"
-
-vec3d galactic_to_scene(const vec3d& galactic);
-void build_grid_sphere_list();
-void draw_grid_labels(int mode, float size);
-void clear_milky_way_texture();
-void select_milky_way_texture();
