@@ -1,0 +1,241 @@
+// Starts the real program under the X server of the test run (Xvfb in CI) and watches it from
+// outside: its trace on stderr and its windows through Xlib.
+// gtest first: Xlib defines macros (None, Bool) that clash with its names.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+// clang-format on
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/configuration.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Sanitizer builds start slowly.
+constexpr auto start_timeout = 90s;
+constexpr auto exit_timeout = 30s;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct program {
+    pid_t pid = -1;
+    std::string log;
+
+    ~program() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string output() const { return read_file(log); }
+
+    bool wait_for(const std::string& text, std::chrono::seconds timeout) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (output().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    // Exit status, or -1 when the program did not end in time (it is then killed).
+    int wait_exit(std::chrono::seconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+};
+
+void start(program& p, const std::string& directory, const std::string& log_name) {
+    p.log = directory + "/" + log_name;
+    p.pid = fork();
+    if (p.pid == 0) {
+        if (chdir(directory.c_str()) != 0) _exit(126);
+        const int fd = open(p.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) _exit(126);
+        dup2(fd, 2);
+        dup2(fd, 1);
+        setenv("CELVAN_TRACE", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(CELVAN_PROGRAM, "celvan", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+struct temp_directory {
+    std::string path;
+    temp_directory() {
+        char pattern[] = "/tmp/celvan-gui-XXXXXX";
+        path = mkdtemp(pattern) ? pattern : "";
+    }
+    ~temp_directory() {
+        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+    }
+};
+
+struct x_display {
+    Display* display = XOpenDisplay(nullptr);
+    ~x_display() {
+        if (display) XCloseDisplay(display);
+    }
+};
+
+// The top-level windows of a process titled "Celvan".
+std::vector<Window> celvan_windows(Display* display, pid_t pid) {
+    std::vector<Window> found;
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i) {
+        char* name = nullptr;
+        const bool titled = XFetchName(display, children[i], &name) && name && std::string(name) == "Celvan";
+        if (name) XFree(name);
+        if (!titled) continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) == Success && data) {
+            if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                found.push_back(children[i]);
+            XFree(data);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+bool wait_for_window(Display* display, pid_t pid, std::vector<Window>& windows) {
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end) {
+        windows = celvan_windows(display, pid);
+        if (!windows.empty()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// What a window manager's close button sends.
+void request_close(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+bool close_program(program& p, Display* display) {
+    for (Window w : celvan_windows(display, p.pid)) request_close(display, w);
+    return p.wait_exit(exit_timeout) == 0;
+}
+
+class program_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", directory.path.c_str(), 1);
+        ASSERT_FALSE(directory.path.empty());
+        ASSERT_NE(x.display, nullptr);
+    }
+
+    temp_directory directory;
+    x_display x;
+};
+
+}  // namespace
+
+TEST_F(program_test, starts_draws_hands_over_to_the_running_instance_and_closes) {
+    program first;
+    start(first, directory.path, "first.log");
+    ASSERT_TRUE(first.wait_for("first frame drawn", start_timeout)) << first.output();
+    const std::string trace = first.output();
+    EXPECT_NE(trace.find(" compatibility\n"), std::string::npos) << trace;
+    std::vector<Window> windows;
+    ASSERT_TRUE(wait_for_window(x.display, first.pid, windows)) << "no window titled Celvan";
+
+    // A screenshot of the screen with the window on it.
+    if (std::system("command -v import >/dev/null 2>&1") == 0) {
+        const std::string shot = directory.path + "/shot.png";
+        EXPECT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+        struct stat info {};
+        EXPECT_EQ(stat(shot.c_str(), &info), 0);
+        EXPECT_GT(info.st_size, 0);
+    }
+
+    program second;
+    start(second, directory.path, "second.log");
+    EXPECT_EQ(second.wait_exit(exit_timeout), 0) << second.output();
+    EXPECT_EQ(second.output().find("window shown"), std::string::npos) << second.output();
+    EXPECT_TRUE(first.wait_for("raised by another instance", 20s)) << first.output();
+
+    EXPECT_TRUE(close_program(first, x.display)) << first.output();
+    EXPECT_NE(first.output().find("ended with 0"), std::string::npos) << first.output();
+}
+
+TEST_F(program_test, multiple_launch_runs_two_instances) {
+    {
+        std::ofstream ini(directory.path + "/celvan.ini");
+        ini << "[System]\r\nMultipleLaunch=1\r\n";
+    }
+    // The ini reader is built separately; until it reads the key there is nothing to check.
+    char previous[4096] = {};
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(directory.path.c_str()), 0);
+    read_configuration("");
+    ASSERT_EQ(chdir(previous), 0);
+    if (!config.multiple_launch) GTEST_SKIP() << "the configuration reader does not read MultipleLaunch yet";
+
+    program first, second;
+    start(first, directory.path, "first.log");
+    ASSERT_TRUE(first.wait_for("first frame drawn", start_timeout)) << first.output();
+    start(second, directory.path, "second.log");
+    ASSERT_TRUE(second.wait_for("first frame drawn", start_timeout)) << second.output();
+    std::vector<Window> windows;
+    EXPECT_TRUE(wait_for_window(x.display, first.pid, windows));
+    EXPECT_TRUE(wait_for_window(x.display, second.pid, windows));
+    EXPECT_TRUE(close_program(second, x.display)) << second.output();
+    EXPECT_TRUE(close_program(first, x.display)) << first.output();
+}
+
+TEST_F(program_test, termination_request_ends_cleanly) {
+    program p;
+    start(p, directory.path, "term.log");
+    ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
+    kill(p.pid, SIGTERM);
+    EXPECT_EQ(p.wait_exit(exit_timeout), 0) << p.output();
+}
