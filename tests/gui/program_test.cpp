@@ -86,6 +86,10 @@ void start(program& p, const std::string& directory, const std::string& log_name
         dup2(fd, 1);
         setenv("CELVAN_TRACE", "1", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Mesa's driver is unloaded before the leak check runs; only a full unwind still shows
+        // the GL library frames that the leak suppressions name.
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+            setenv("ASAN_OPTIONS", (std::string(asan) + ":fast_unwind_on_malloc=0").c_str(), 1);
         execl(CELVAN_PROGRAM, "celvan", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -205,6 +209,14 @@ TEST_F(program_test, starts_draws_hands_over_to_the_running_instance_and_closes)
 
     EXPECT_TRUE(close_program(first, x.display)) << first.output();
     EXPECT_NE(first.output().find("ended with 0"), std::string::npos) << first.output();
+
+    // The name is free again, and a termination request ends the next run as cleanly. (One
+    // test for both: tests running side by side would share the instance name.)
+    program third;
+    start(third, directory.path, "third.log");
+    ASSERT_TRUE(third.wait_for("first frame drawn", start_timeout)) << third.output();
+    kill(third.pid, SIGTERM);
+    EXPECT_EQ(third.wait_exit(exit_timeout), 0) << third.output();
 }
 
 TEST_F(program_test, multiple_launch_runs_two_instances) {
@@ -230,12 +242,4 @@ TEST_F(program_test, multiple_launch_runs_two_instances) {
     EXPECT_TRUE(wait_for_window(x.display, second.pid, windows));
     EXPECT_TRUE(close_program(second, x.display)) << second.output();
     EXPECT_TRUE(close_program(first, x.display)) << first.output();
-}
-
-TEST_F(program_test, termination_request_ends_cleanly) {
-    program p;
-    start(p, directory.path, "term.log");
-    ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
-    kill(p.pid, SIGTERM);
-    EXPECT_EQ(p.wait_exit(exit_timeout), 0) << p.output();
 }
