@@ -168,6 +168,7 @@ void enter_full_screen() {
 }
 
 void toggle_full_screen(bool on) {
+    trace_line(on ? "full screen on" : "full screen off");
     if (on) {
         enter_full_screen();
         return;

@@ -82,6 +82,23 @@ int virtual_key_of(const QKeyEvent& event) {
     }
 }
 
+// Keys go to the procedure as the design's key messages and into the key-state table.
+void forward_key(QKeyEvent* event, bool down) {
+    const int virtual_key = virtual_key_of(*event);
+    if (virtual_key == 0) return;
+    if (!event->isAutoRepeat() || down) set_key_down(virtual_key, down);
+    window_message message;
+    message.key = virtual_key;
+    message.text = event->text().toStdString();
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    if (down)
+        message.kind = alt && virtual_key != vk_menu ? window_message_kind::sys_key_down
+                                                     : window_message_kind::key_down;
+    else
+        message.kind = window_message_kind::key_up;
+    push(message);
+}
+
 // The 3-D view. Its events are the window procedure's mouse, key, size and paint messages.
 class gl_view : public QWindow {
 public:
@@ -124,7 +141,10 @@ protected:
         message.width = width();
         message.height = height();
         const Qt::WindowStates states = topLevelStates();
-        message.state = (states & Qt::WindowMinimized) ? 1 : (states & Qt::WindowMaximized) ? 2 : 0;
+        // A full-screen window counts as maximised, as the design's maximised popup does.
+        message.state = (states & Qt::WindowMinimized)                             ? 1
+                        : (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? 2
+                                                                                   : 0;
         push(message);
     }
 
@@ -151,8 +171,8 @@ protected:
         if (message.wheel != 0) push(message);
     }
 
-    void keyPressEvent(QKeyEvent* event) override { key(event, true); }
-    void keyReleaseEvent(QKeyEvent* event) override { key(event, false); }
+    void keyPressEvent(QKeyEvent* event) override { forward_key(event, true); }
+    void keyReleaseEvent(QKeyEvent* event) override { forward_key(event, false); }
 
 private:
     Qt::WindowStates topLevelStates() const {
@@ -183,26 +203,15 @@ private:
         push(message);
     }
 
-    void key(QKeyEvent* event, bool down) {
-        const int virtual_key = virtual_key_of(*event);
-        if (virtual_key == 0) return;
-        if (!event->isAutoRepeat() || down) set_key_down(virtual_key, down);
-        window_message message;
-        message.key = virtual_key;
-        message.text = event->text().toStdString();
-        const bool alt = event->modifiers() & Qt::AltModifier;
-        if (down)
-            message.kind = alt && virtual_key != vk_menu ? window_message_kind::sys_key_down
-                                                         : window_message_kind::key_down;
-        else
-            message.kind = window_message_kind::key_up;
-        push(message);
-    }
 };
 
 // The standalone frame: it forwards the close request and leaves the closing to the procedure.
 class main_frame : public QMainWindow {
 protected:
+    // Keys that reach the frame rather than the view (the view has not taken the focus yet).
+    void keyPressEvent(QKeyEvent* event) override { forward_key(event, true); }
+    void keyReleaseEvent(QKeyEvent* event) override { forward_key(event, false); }
+
     void closeEvent(QCloseEvent* event) override {
         window_message message;
         message.kind = window_message_kind::close;
@@ -404,7 +413,8 @@ bool make_main_gl_current(bool current) {
 
 void swap_main_gl_buffers() {
     auto& s = state();
-    if (s.context && s.view_window) s.context->swapBuffers(s.view_window);
+    // A hidden or minimised window has nothing to show, and Qt leaves such a swap undefined.
+    if (s.context && s.view_window && s.view_window->isExposed()) s.context->swapBuffers(s.view_window);
 }
 
 std::string main_gl_description(bool& compatibility) {
@@ -470,7 +480,11 @@ void show_main_window_maximized() {
 }
 
 void show_main_window_full_screen() {
-    if (state().frame) state().frame->showFullScreen();
+    auto& s = state();
+    if (!s.frame) return;
+    s.frame->showFullScreen();
+    // Without a window manager the full-screen state alone changes nothing: cover the screen.
+    if (QScreen* screen = s.frame->screen()) s.frame->setGeometry(screen->geometry());
 }
 
 bool main_window_maximized() { return state().frame && state().frame->isMaximized(); }

@@ -150,6 +150,26 @@ bool wait_for_window(Display* display, pid_t pid, std::vector<Window>& windows) 
     return false;
 }
 
+struct window_size {
+    int width = 0, height = 0;
+    bool operator==(const window_size&) const = default;
+};
+
+window_size size_of(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    return {attributes.width, attributes.height};
+}
+
+bool wait_for_size(Display* display, Window window, window_size wanted) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (size_of(display, window) == wanted) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 // What a window manager's close button sends.
 void request_close(Display* display, Window window) {
     XEvent event{};
@@ -199,6 +219,20 @@ TEST_F(program_test, starts_draws_hands_over_to_the_running_instance_and_closes)
         struct stat info {};
         EXPECT_EQ(stat(shot.c_str(), &info), 0);
         EXPECT_GT(info.st_size, 0);
+    }
+
+    // Alt+Enter switches to full screen and back to the previous rectangle.
+    if (std::system("command -v xdotool >/dev/null 2>&1") == 0) {
+        const Window w = windows.front();
+        const window_size before = size_of(x.display, w);
+        const std::string id = std::to_string(w);
+        ASSERT_EQ(std::system(("xdotool windowfocus " + id + " key alt+Return").c_str()), 0);
+        EXPECT_TRUE(first.wait_for("full screen on", 20s)) << first.output();
+        const Screen* screen = DefaultScreenOfDisplay(x.display);
+        EXPECT_TRUE(wait_for_size(x.display, w, {WidthOfScreen(screen), HeightOfScreen(screen)}));
+        ASSERT_EQ(std::system(("xdotool windowfocus " + id + " key alt+Return").c_str()), 0);
+        EXPECT_TRUE(first.wait_for("full screen off", 20s)) << first.output();
+        EXPECT_TRUE(wait_for_size(x.display, w, before));
     }
 
     program second;
