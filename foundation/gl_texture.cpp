@@ -7,25 +7,12 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/data_files.h"
 #include "foundation/image_files.h"
 
 texture_manager main_textures;
 
 namespace {
-
-// Texture file path: the name without any directory of its own, in the texture directory.
-// Stands in for data_file_path until the data-file helpers are on main.
-std::string texture_file_path(const std::string& directory, const std::string& name) {
-    std::string file = name;
-    std::replace(file.begin(), file.end(), '\\', '/');
-    const auto slash = file.find_last_of('/');
-    if (slash != std::string::npos) file.erase(0, slash + 1);
-    if (directory.empty()) return file;
-    std::string path = directory;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.back() != '/') path += '/';
-    return path + file;
-}
 
 struct sphere_tables {
     std::array<float, 181> cos_half{}, sin_half{};  // whole degrees 0..180
@@ -95,8 +82,10 @@ bool upload_repeat_texture(GLuint texture, const image_buffer& image) {
 }
 
 void texture_manager::set_directory(const std::string& directory) {
-    if (directory != directory_) failed_.clear();
-    directory_ = directory;
+    directory_spec spec;
+    set_directory_spec(spec, directory);
+    if (spec.directory != directory_) failed_.clear();
+    directory_ = spec.directory;
 }
 
 void texture_manager::set_reduction(int reduction) { reduction_ = std::clamp(reduction, 1, 16); }
@@ -106,7 +95,8 @@ GLuint texture_manager::load_texture(const std::string& name, int reduction) {
     if (failed_.count(name)) return 0;
     image_buffer image;
     ++files_read_;
-    if (!load_image_file(texture_file_path(directory_, name), image)) {
+    const std::string path = data_file_path(directory_spec{directory_}, name);
+    if (path.empty() || !load_image_file(path, image)) {
         failed_.insert(name);
         return 0;
     }

@@ -28,7 +28,8 @@ bool upload_repeat_texture(GLuint texture, const image_buffer& image);
 
 class texture_manager {
 public:
-    // Texture files are looked up in this directory. A change forgets earlier failures.
+    // Texture files are looked up in this directory through data_file_path. A change forgets
+    // earlier failures.
     void set_directory(const std::string& directory);
     const std::string& directory() const { return directory_; }
 
