@@ -51,6 +51,8 @@ void read_bmp_pixels(std::FILE* stream, image_buffer& image) {
 
     if (std::fseek(stream, static_cast<long>(offset), SEEK_SET) != 0)
         throw img_err{"Failed to jump to the start point of the pixel data"};
+    // Size first: the sums below are only safe for sides the image could hold.
+    if (image_byte_count(width, height, 3) < 0) throw img_err{"This BMP is too large"};
     const std::int64_t stride = bmp_stride(bit_count, width);
     const int bpp = bit_count / 8;
     const std::int64_t left = stream_bytes_left(stream);

@@ -173,6 +173,7 @@ TEST(image_files, bmp_refuses_what_it_cannot_read) {
         {"negative width", [](fixtures::bytes& b) { std::memset(&b[18], 0xFF, 4); }, nullptr},
         {"zero height", [](fixtures::bytes& b) { std::memset(&b[22], 0, 4); }, nullptr},
         {"huge", [](fixtures::bytes& b) { b[21] = 0x7F; }, nullptr},
+        {"huge both ways", [](fixtures::bytes& b) { b[21] = 0x7F; b[25] = 0x7F; }, nullptr},
         {"offset past the end", [](fixtures::bytes& b) { b[13] = 0x7F; }, nullptr},
         {"core header", [](fixtures::bytes& b) { b[14] = 12; }, nullptr},
     };
