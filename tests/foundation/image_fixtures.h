@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,8 @@ inline bytes png_file(int width, int height, int bit_depth, int colour_type,
                       const std::vector<std::uint8_t>& trns_alpha = {},
                       const png_color_16* trns_colour = nullptr, bool interlaced = false) {
     bytes out;
+    std::vector<png_bytep> pointers;  // before setjmp: a jump back must not skip a destructor
+    for (const auto& r : rows) pointers.push_back(const_cast<png_bytep>(r.data()));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -108,8 +111,6 @@ inline bytes png_file(int width, int height, int bit_depth, int colour_type,
                      static_cast<int>(trns_alpha.size()), trns_colour);
     }
     png_write_info(png, info);
-    std::vector<png_bytep> pointers;
-    for (const auto& r : rows) pointers.push_back(const_cast<png_bytep>(r.data()));
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
