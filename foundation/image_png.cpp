@@ -109,9 +109,9 @@ bool read_png(std::FILE* stream, image_buffer& image) {
             png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, on_png_error, on_png_warning);
         png_infop info = png ? png_create_info_struct(png) : nullptr;
         if (!png) {
-            error = "Failed to create PNG read struct";
+            error = "Failed to cerate PNG read struct";
         } else if (!info) {
-            error = "Failed to create PNG info struct";
+            error = "Failed to cerate PNG info struct";
         } else {
             bool ok = false;
             try {
