@@ -437,3 +437,41 @@ TEST(image_buffer, alloc_refuses_sizes_it_cannot_hold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damage that the libraries themselves report as errors: it must come back as false, not end
+// the process.
+TEST(image_files, library_errors_come_back_as_false) {
+    const std::string dir = temp_path("");
+    ASSERT_TRUE(save_png(pattern(6, 6, 3), dir + "c.png"));
+    ASSERT_TRUE(save_jpeg(pattern(16, 16, 3), dir + "c.jpg"));
+    const fixtures::bytes png = fixtures::read_file(dir + "c.png");
+    const fixtures::bytes jpeg = fixtures::read_file(dir + "c.jpg");
+    const std::size_t sof = jpeg.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    struct {
+        const char* what;
+        reader_fn reader;
+        fixtures::bytes file;
+        std::size_t at;
+        char value;
+    } cases[] = {
+        {"PNG header checksum", read_png, png, 29, '\x00'},
+        {"PNG width zero", read_png, png, 19, '\x00'},
+        {"PNG bit depth 3", read_png, png, 24, '\x03'},
+        {"JPEG without its start marker", read_jpeg, jpeg, 1, '\x00'},
+        {"JPEG frame of height zero", read_jpeg, jpeg, sof + 5, '\x00'},
+        {"JPEG frame with 7 components", read_jpeg, jpeg, sof + 9, '\x07'},
+    };
+    for (auto& c : cases) {
+        c.file[c.at] = c.value;
+        if (c.reader == read_jpeg && c.at == sof + 5) c.file[sof + 6] = 0;  // both height bytes
+        image_buffer image;
+        EXPECT_FALSE(read_bytes(c.reader, c.file, image)) << c.what;
+        EXPECT_TRUE(image.pixels.empty()) << c.what;
+        EXPECT_STRNE(image_file_error(), "") << c.what;
+    }
+}
+
+}  // namespace
