@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/image_file_internal.h"
 #include "foundation/image_files.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "foundation/image_file_internal.h"
 #include "foundation/image_files.h"
 
 #include <sys/stat.h>

@@ -50,8 +50,3 @@ const char* image_file_error();
 
 // One TGA pixel (2 bytes: little-endian 1-5-5-5; 3 or 4 bytes: B, G, R[, A]) as R, G, B.
 void tga_pixel_to_rgb(const std::uint8_t* source, int bytes_per_pixel, std::uint8_t rgb[3]);
-
-// Internal to the image readers and writers.
-void set_image_file_error(const char* message);
-// Bytes left from the current position of a seekable stream, or -1 when it cannot tell.
-std::int64_t stream_bytes_left(std::FILE* stream);

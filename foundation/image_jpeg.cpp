@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "foundation/image_file_internal.h"
 #include "foundation/image_files.h"
 
 namespace {

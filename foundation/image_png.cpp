@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "foundation/image_file_internal.h"
 #include "foundation/image_files.h"
 
 namespace {
