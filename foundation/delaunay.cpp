@@ -60,6 +60,7 @@ struct work_triangle {
 struct work_space {
     std::vector<point2d> points;
     std::vector<std::int32_t> order;
+    std::vector<std::int32_t> spare;
     std::vector<work_triangle> triangles;
     std::vector<delaunay_edge> edges;
 };
@@ -146,6 +147,8 @@ struct sweep {
             double side = (pb.x - pa.x) * d.y - (pb.y - pa.y) * d.x;
             if (side == 0.0) side = cross(pa, pb, origin);
             t.sign = sign_of(side);
+            // A vertical edge facing left: its half-plane lies behind the sweep once passed.
+            if (pa.x == pb.x && t.sign * (pb.y - pa.y) > 0.0) t.circle.x_limit = pa.x;
         } else if (t.corners == 2) {
             int corner_sum = 0;
             for (int i = 0; i < 3; ++i) {
@@ -206,6 +209,41 @@ void add_cavity_edge(std::vector<delaunay_edge>& edges, std::int32_t a, std::int
     edges.push_back({a, b});
 }
 
+// Within a run of equal x (a grid column), insert the middle first and then the middles of the
+// halves: taken bottom to top, each point would reopen the fan of triangles that its
+// predecessor made to the column before, which costs the square of the column's length.
+void interleave_equal_x_runs(const std::vector<point2d>& points, std::vector<std::int32_t>& order,
+                             std::vector<std::int32_t>& spare) {
+    struct span_range {
+        std::size_t first;
+        std::size_t last;  // exclusive
+    };
+    std::vector<span_range> queue;
+    for (std::size_t run = 0; run < order.size();) {
+        std::size_t end = run + 1;
+        while (end < order.size() &&
+               points[static_cast<std::size_t>(order[end])].x ==
+                   points[static_cast<std::size_t>(order[run])].x) {
+            ++end;
+        }
+        if (end - run > 2) {
+            spare.assign(order.begin() + static_cast<std::ptrdiff_t>(run),
+                         order.begin() + static_cast<std::ptrdiff_t>(end));
+            queue.assign(1, {0, spare.size()});
+            std::size_t out = run;
+            for (std::size_t q = 0; q < queue.size(); ++q) {
+                const span_range r = queue[q];
+                if (r.first >= r.last) continue;
+                const std::size_t middle = r.first + (r.last - r.first) / 2;
+                order[out++] = spare[middle];
+                queue.push_back({r.first, middle});
+                queue.push_back({middle + 1, r.last});
+            }
+        }
+        run = end;
+    }
+}
+
 work_space& scratch() {
     thread_local work_space space;
     return space;
@@ -253,7 +291,8 @@ int delaunay_triangulate(std::span<const delaunay_point> input,
     }
     if (ws.order.size() < 3) return 0;
 
-    // Sweep order: x ascending; equal x by y so that equal points sit side by side.
+    // Sweep order: x ascending; equal x by y so that equal points sit side by side (the runs
+    // of equal x are reordered once the copies are gone).
     const std::vector<point2d>& pts = ws.points;
     std::sort(ws.order.begin(), ws.order.end(), [&](std::int32_t i, std::int32_t j) {
         const point2d a = pts[static_cast<std::size_t>(i)], b = pts[static_cast<std::size_t>(j)];
@@ -269,6 +308,7 @@ int delaunay_triangulate(std::span<const delaunay_point> input,
                                }),
                    ws.order.end());
     if (ws.order.size() < 3) return 0;
+    interleave_equal_x_runs(ws.points, ws.order, ws.spare);
 
     // A point near the middle of the data, off its rows and diagonals, from which the corners
     // go out; it only breaks ties in the corner tests.

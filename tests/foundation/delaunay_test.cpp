@@ -58,12 +58,20 @@ point_set sorted_by_x(point_set points) {
     return points;
 }
 
-point_set grid(int columns, int rows, float step_x, float step_y, float x0, float y0) {
+point_set lattice(int columns, int rows, delaunay_point step_i, delaunay_point step_j,
+                  delaunay_point origin) {
     point_set points;
     for (int i = 0; i < columns; ++i)
-        for (int j = 0; j < rows; ++j)
-            points.push_back({x0 + step_x * static_cast<float>(i), y0 + step_y * static_cast<float>(j)});
+        for (int j = 0; j < rows; ++j) {
+            const float fi = static_cast<float>(i), fj = static_cast<float>(j);
+            points.push_back({origin.x + step_i.x * fi + step_j.x * fj,
+                              origin.y + step_i.y * fi + step_j.y * fj});
+        }
     return points;
+}
+
+point_set grid(int columns, int rows, float step_x, float step_y, float x0, float y0) {
+    return lattice(columns, rows, {step_x, 0}, {0, step_y}, {x0, y0});
 }
 
 // Each triple rotated to start at its smallest index (orientation kept), then sorted.
@@ -231,6 +239,9 @@ TEST(delaunay, grids_triangulate_exactly_once_over_the_hull) {
         {"scaled and offset 30x30", grid(30, 30, 0.37f, 0.21f, 100.0f, -5.0f)},
         {"long thin 100x3", grid(100, 3, 1.0f, 1.0f, -50.0f, 0.0f)},
         {"60x60 glint size", grid(60, 60, 1.0f / 60.0f, 1.0f / 60.0f, -0.5f, -0.5f)},
+        // Hull edges parallel to the directions in which the enclosing corners lie.
+        {"skew lattice", lattice(12, 9, {10, 9}, {31, -11}, {0, 0})},
+        {"skew lattice turned", lattice(9, 12, {-31, 11}, {-10, -9}, {5, 5})},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
