@@ -69,7 +69,9 @@ double cross(point2d o, point2d a, point2d b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-double sign_of(double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
+double sign_of(double v) {
+    return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
+}
 
 // Positive when p lies inside the circle through a, b, c given counter-clockwise (the standard
 // lifted 3x3 determinant, taken relative to p so that it stays exact on small integer grids).
@@ -89,10 +91,11 @@ bool circumcircle_of(point2d a, point2d b, point2d c, delaunay_triangle& t) {
     const double ux = b.x - a.x, uy = b.y - a.y;
     const double wx = c.x - a.x, wy = c.y - a.y;
     const double denominator = wx * -uy + wy * ux;
-    const double k = ((c.y - b.y) * wy + (c.x - b.x) * wx) / denominator * 0.5;
+    const double k =
+        denominator == 0.0 ? infinity : ((c.y - b.y) * wy + (c.x - b.x) * wx) / denominator * 0.5;
     const double ox = ux / 2.0 - uy * k;
     const double oy = uy / 2.0 + ux * k;
-    if (denominator == 0.0 || !std::isfinite(ox) || !std::isfinite(oy)) {
+    if (!std::isfinite(ox) || !std::isfinite(oy)) {
         t.centre_x = (a.x + b.x + c.x) / 3.0;
         t.centre_y = (a.y + b.y + c.y) / 3.0;
         t.radius = t.radius_squared = t.x_limit = infinity;
@@ -189,8 +192,9 @@ struct sweep {
                 const point2d ao{a.x - origin.x, a.y - origin.y};
                 const point2d po{p.x - origin.x, p.y - origin.y};
                 const double along_a = limit.centre.x * ao.x + limit.centre.y * ao.y;
-                const double next = po.x * po.x + po.y * po.y - ao.x * ao.x - ao.y * ao.y -
-                                    2.0 * along_a * (limit.g.x * (po.x - ao.x) + limit.g.y * (po.y - ao.y));
+                const double next =
+                    po.x * po.x + po.y * po.y - ao.x * ao.x - ao.y * ao.y -
+                    2.0 * along_a * (limit.g.x * (po.x - ao.x) + limit.g.y * (po.y - ao.y));
                 return next <= 0.0;
             }
             default:
@@ -221,9 +225,8 @@ void interleave_equal_x_runs(const std::vector<point2d>& points, std::vector<std
     std::vector<span_range> queue;
     for (std::size_t run = 0; run < order.size();) {
         std::size_t end = run + 1;
-        while (end < order.size() &&
-               points[static_cast<std::size_t>(order[end])].x ==
-                   points[static_cast<std::size_t>(order[run])].x) {
+        while (end < order.size() && points[static_cast<std::size_t>(order[end])].x ==
+                                         points[static_cast<std::size_t>(order[run])].x) {
             ++end;
         }
         if (end - run > 2) {
@@ -362,7 +365,9 @@ int delaunay_triangulate(std::span<const delaunay_point> input,
     return static_cast<int>(output.size());
 }
 
-void reset_triangulation_points() { point_list.clear(); }
+void reset_triangulation_points() {
+    point_list.clear();
+}
 
 void add_triangulation_point(float x, float y) {
     if (point_list.size() >= triangulation_point_capacity) return;
@@ -372,7 +377,9 @@ void add_triangulation_point(float x, float y) {
     point_list.push_back({static_cast<std::int32_t>(point_list.size()), x, y});
 }
 
-std::size_t triangulation_point_count() { return point_list.size(); }
+std::size_t triangulation_point_count() {
+    return point_list.size();
+}
 
 int triangulate_points() {
     // NaN has no place in an x order: such points go last, and the run leaves them out.
@@ -395,4 +402,6 @@ int triangulate_points() {
     return static_cast<int>(point_list_triangles.size());
 }
 
-const std::vector<delaunay_triple>& triangulation_triangles() { return point_list_triangles; }
+const std::vector<delaunay_triple>& triangulation_triangles() {
+    return point_list_triangles;
+}

@@ -114,9 +114,10 @@ std::pair<real, int> hull_area_and_boundary(point_set p) {
     std::sort(p.begin(), p.end(), [](delaunay_point a, delaunay_point b) {
         return a.x < b.x || (a.x == b.x && a.y < b.y);
     });
-    p.erase(std::unique(p.begin(), p.end(),
-                        [](delaunay_point a, delaunay_point b) { return a.x == b.x && a.y == b.y; }),
-            p.end());
+    p.erase(
+        std::unique(p.begin(), p.end(),
+                    [](delaunay_point a, delaunay_point b) { return a.x == b.x && a.y == b.y; }),
+        p.end());
     std::vector<delaunay_point> hull;
     for (int pass = 0; pass < 2; ++pass) {
         const std::size_t start = hull.size();
@@ -157,11 +158,10 @@ void expect_delaunay(const point_set& points, const triangle_set& triangles,
     std::sort(distinct.begin(), distinct.end(), [](delaunay_point a, delaunay_point b) {
         return a.x < b.x || (a.x == b.x && a.y < b.y);
     });
-    distinct.erase(std::unique(distinct.begin(), distinct.end(),
-                               [](delaunay_point a, delaunay_point b) {
-                                   return a.x == b.x && a.y == b.y;
-                               }),
-                   distinct.end());
+    distinct.erase(
+        std::unique(distinct.begin(), distinct.end(),
+                    [](delaunay_point a, delaunay_point b) { return a.x == b.x && a.y == b.y; }),
+        distinct.end());
     const auto [hull_area, h] = hull_area_and_boundary(points);
     const int n = static_cast<int>(distinct.size());
     ASSERT_EQ(static_cast<int>(triangles.size()), 2 * n - 2 - h) << "n=" << n << " h=" << h;
@@ -229,6 +229,28 @@ TEST(delaunay, random_sets_cover_the_hull_with_empty_circumcircles) {
     }
 }
 
+// Products of four coordinate differences must neither overflow nor underflow; far from the
+// origin float rounding turns random points into a coarse lattice full of ties.
+TEST(delaunay, extreme_scales_and_offsets) {
+    struct row {
+        const char* name;
+        float scale;
+        float offset;
+        real tolerance;
+    } rows[] = {
+        {"tiny", 1e-30f, 0.0f, 1e-10L},
+        {"huge", 1e30f, 0.0f, 1e-10L},
+        {"far from the origin", 1.0f, 1e5f, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const point_set points = random_points(17, 1500, r.scale, r.offset);
+        triangle_set triangles;
+        delaunay_triangulate(points, triangles);
+        expect_delaunay(points, triangles, r.tolerance);
+    }
+}
+
 // Grids are full of cocircular points and equal x; rows and columns lie on the hull.
 TEST(delaunay, grids_triangulate_exactly_once_over_the_hull) {
     struct row {
@@ -248,6 +270,37 @@ TEST(delaunay, grids_triangulate_exactly_once_over_the_hull) {
         triangle_set triangles;
         delaunay_triangulate(r.points, triangles);
         expect_delaunay(r.points, triangles);
+    }
+}
+
+// Near-degenerate sets: small integer points (many equal, collinear and cocircular, all exact)
+// and points rounded onto concentric circles (cocircular up to float rounding).
+TEST(delaunay, near_degenerate_sets_stay_valid) {
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        point_set lattice_points;
+        for (int i = 0; i < 400; ++i) {
+            lattice_points.push_back(
+                {static_cast<float>(rng() % 16), static_cast<float>(rng() % 16)});
+        }
+        triangle_set triangles;
+        delaunay_triangulate(lattice_points, triangles);
+        expect_delaunay(lattice_points, triangles, 0);
+
+        point_set rings;
+        for (int ring = 1; ring <= 6; ++ring) {
+            const int count = 8 * ring + static_cast<int>(rng() % 5);
+            const double turn = static_cast<double>(rng() % 1000) / 1000.0;
+            for (int k = 0; k < count; ++k) {
+                const double angle = (k + turn) * 2.0 * 3.141592653589793 / count;
+                rings.push_back({static_cast<float>(ring * std::cos(angle)),
+                                 static_cast<float>(ring * std::sin(angle))});
+            }
+        }
+        rings.push_back({0, 0});
+        delaunay_triangulate(rings, triangles);
+        expect_delaunay(rings, triangles);
     }
 }
 
@@ -315,7 +368,8 @@ TEST(delaunay, duplicates_are_used_once_by_their_first_copy) {
 TEST(delaunay, unsorted_input_gives_the_same_triangles_and_scratch_is_reused) {
     const point_set sorted = sorted_by_x(random_points(5, 500));
     std::vector<std::int32_t> permutation(sorted.size());
-    for (std::size_t i = 0; i < permutation.size(); ++i) permutation[i] = static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < permutation.size(); ++i)
+        permutation[i] = static_cast<std::int32_t>(i);
     std::shuffle(permutation.begin(), permutation.end(), std::mt19937(11));
     point_set shuffled;
     for (const std::int32_t i : permutation) shuffled.push_back(sorted[i]);
@@ -341,9 +395,9 @@ TEST(delaunay, circumcircle_of_a_right_triangle_and_of_collinear_points) {
     EXPECT_DOUBLE_EQ(t.radius, std::sqrt(2.0));
     EXPECT_DOUBLE_EQ(t.x_limit, 1.0 + std::sqrt(2.0) * 1.0001);
 
-    for (const delaunay_triangle bad : {delaunay_triangle{{0, 1, 3}, 0, 0, 0, 0, 0},
-                                        delaunay_triangle{{0, 0, 2}, 0, 0, 0, 0, 0},
-                                        delaunay_triangle{{0, 1, 4}, 0, 0, 0, 0, 0}}) {
+    for (const delaunay_triangle bad :
+         {delaunay_triangle{{0, 1, 3}, 0, 0, 0, 0, 0}, delaunay_triangle{{0, 0, 2}, 0, 0, 0, 0, 0},
+          delaunay_triangle{{0, 1, 4}, 0, 0, 0, 0, 0}}) {
         delaunay_triangle c = bad;
         EXPECT_FALSE(circumcircle(points, c));
         EXPECT_TRUE(std::isinf(c.x_limit));
