@@ -57,11 +57,29 @@ struct work_triangle {
     int pair;  // two corners: index into pair_limit
 };
 
+// The part of a work triangle that the walk reads for every point, kept apart so that the walk
+// stays in cache: beyond outside_beyond (squared distance from the centre) a point is clearly
+// outside; corner triangles always take the full test.
+struct circle_test {
+    double centre_x;
+    double centre_y;
+    double outside_beyond;
+    double x_limit;
+};
+
+circle_test circle_test_of(const work_triangle& t) {
+    if (t.corners > 0) return {0.0, 0.0, infinity, t.circle.x_limit};
+    if (t.sign == 0.0) return {0.0, 0.0, -1.0, t.circle.x_limit};
+    return {t.circle.centre_x, t.circle.centre_y, t.circle.radius_squared * 1.0002,
+            t.circle.x_limit};
+}
+
 struct work_space {
     std::vector<point2d> points;
     std::vector<std::int32_t> order;
     std::vector<std::int32_t> spare;
     std::vector<work_triangle> triangles;
+    std::vector<circle_test> tests;  // one per triangle
     std::vector<delaunay_edge> edges;
 };
 
@@ -169,10 +187,8 @@ struct sweep {
     bool in_conflict(const work_triangle& t, point2d p) const {
         switch (t.corners) {
             case 0: {
+                // Near the stored circle the determinant settles it.
                 if (t.sign == 0.0) return false;
-                const double dx = p.x - t.circle.centre_x, dy = p.y - t.circle.centre_y;
-                // Clearly outside by the stored circle; the determinant settles the rest.
-                if (dx * dx + dy * dy > t.circle.radius_squared * 1.0002) return false;
                 const int* v = t.circle.vertex;
                 return in_circle(points[v[0]], points[v[1]], points[v[2]], p) * t.sign >= 0.0;
             }
@@ -321,28 +337,40 @@ int delaunay_triangulate(std::span<const delaunay_point> input,
     const sweep s{ws.points, n, origin};
 
     std::vector<work_triangle>& work = ws.triangles;
+    std::vector<circle_test>& tests = ws.tests;
     std::vector<delaunay_edge>& edges = ws.edges;
     work.clear();
+    tests.clear();
     work.reserve(3 * ws.order.size());
-    work.push_back(s.make(n, n + 1, n + 2));
+    tests.reserve(3 * ws.order.size());
+    auto add = [&](const work_triangle& t) {
+        work.push_back(t);
+        tests.push_back(circle_test_of(t));
+    };
+    add(s.make(n, n + 1, n + 2));
     output.reserve(2 * ws.order.size());
 
     auto remove = [&](std::size_t t) {
         work[t] = work.back();
         work.pop_back();
+        tests[t] = tests.back();
+        tests.pop_back();
     };
     for (const std::int32_t index : ws.order) {
         const point2d p = ws.points[static_cast<std::size_t>(index)];
         edges.clear();
         for (std::size_t t = 0; t < work.size();) {
+            const circle_test& test = tests[t];
+            const double dx = p.x - test.centre_x, dy = p.y - test.centre_y;
+            const bool clearly_outside = dx * dx + dy * dy > test.outside_beyond;
             const work_triangle& w = work[t];
-            if (s.in_conflict(w, p)) {
+            if (!clearly_outside && s.in_conflict(w, p)) {
                 const std::int32_t* v = w.circle.vertex;
                 add_cavity_edge(edges, v[0], v[1]);
                 add_cavity_edge(edges, v[1], v[2]);
                 add_cavity_edge(edges, v[2], v[0]);
                 remove(t);
-            } else if (p.x > w.circle.x_limit) {
+            } else if (p.x > test.x_limit) {
                 // The sweep has passed the circle: no later point can fall inside.
                 if (w.corners == 0 && w.sign != 0.0) {
                     const std::int32_t* v = w.circle.vertex;
@@ -354,7 +382,7 @@ int delaunay_triangulate(std::span<const delaunay_point> input,
             }
         }
         for (const delaunay_edge& e : edges) {
-            if (e.a >= 0) work.push_back(s.make(e.a, e.b, index));
+            if (e.a >= 0) add(s.make(e.a, e.b, index));
         }
     }
     for (const work_triangle& w : work) {
