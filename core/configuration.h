@@ -239,6 +239,10 @@ void read_configuration(const std::string& computer_name);
 void read_configuration_from(const directory_spec& where, const std::string& computer_name,
                              const std::string& locale_name);
 
+// Sets every key from an ini file already read (no other file is read); the locale decides the
+// language when [System] Language is "Default".
+void apply_configuration(const ini_file& ini, const std::string& locale_name);
+
 // "celvan_<computer>.ini" with a computer name that cannot leave the directory.
 std::string machine_file_name(const std::string& prefix, const std::string& computer_name,
                               const std::string& suffix);

@@ -291,16 +291,8 @@ void read_colors_and_movie(const ini_file& ini) {
 
 }  // namespace
 
-void read_configuration_from(const directory_spec& where, const std::string& computer_name,
-                             const std::string& locale_name) {
+void apply_configuration(const ini_file& ini, const std::string& locale_name) {
     config = configuration{};
-
-    std::string bytes;
-    if (!read_stream_text(open_data_file(where, machine_file_name("celvan_", computer_name, ".ini"), "rb"),
-                          bytes))
-        read_stream_text(open_data_file(where, "celvan.ini", "rb"), bytes);
-    const ini_file ini = parse_ini_text(text_to_utf8(bytes));
-
     read_system_and_network(ini, locale_name);
     read_screen_setup(ini);
     read_directories(ini);
@@ -308,6 +300,15 @@ void read_configuration_from(const directory_spec& where, const std::string& com
     read_scene_look(ini);
     read_menu_style(ini);
     read_colors_and_movie(ini);
+}
+
+void read_configuration_from(const directory_spec& where, const std::string& computer_name,
+                             const std::string& locale_name) {
+    std::string bytes;
+    if (!read_stream_text(open_data_file(where, machine_file_name("celvan_", computer_name, ".ini"), "rb"),
+                          bytes))
+        read_stream_text(open_data_file(where, "celvan.ini", "rb"), bytes);
+    apply_configuration(parse_ini_text(text_to_utf8(bytes)), locale_name);
 
     // The screen pose starts from [Configuration] Angle and EyeOffset; a screen file replaces it.
     set_view_angle(config.view_angle, config.eye_offset);
