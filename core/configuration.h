@@ -10,6 +10,7 @@
 
 struct rgb_color {
     float red = 0, green = 0, blue = 0;  // 0..1
+    bool operator==(const rgb_color&) const = default;
 };
 
 // The in-scene menu's look ([Menu]).
@@ -34,6 +35,7 @@ struct menu_style {
     float fading_rate = 3.0f;       // at least 0.1
     float triangle_dy = 0.0f;
     float fading_duration = 0.2f;   // seconds, at least 0.0001
+    bool operator==(const menu_style&) const = default;
 };
 
 // Rows of the [Color] table; the drawers refer to a colour by its row.
@@ -193,6 +195,7 @@ struct configuration {
     std::string base_file_name = "mv_C_";  // "mv_%c_" with the EyeCLR letter
 
     configuration();
+    bool operator==(const configuration&) const = default;
 };
 
 extern configuration config;

@@ -1,6 +1,8 @@
 // Every ini key: a missing value, a good one, an unparsable one and an out-of-range one.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -480,5 +482,50 @@ TEST(configuration_keys, controller_needs_network_mode) {
         const auto& c = read_ini(r.ini);
         EXPECT_EQ(c.network_mode, r.network) << r.ini;
         EXPECT_EQ(c.controller, r.controller) << r.ini;
+    }
+}
+
+namespace {
+
+std::string example_ini_text() {
+    std::string text;
+    const auto path = std::filesystem::path(CELVAN_TEST_DATA_DIR).parent_path().parent_path() / "celvan.ini";
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+}  // namespace
+
+TEST(example_ini, holds_every_key_at_its_default) {
+    const std::string text = example_ini_text();
+    ASSERT_FALSE(text.empty()) << "celvan.ini is missing from the repository root";
+    const ini_file example = parse_ini_text(text);
+    const configuration from_example = read_ini(text);
+    const configuration defaults = read_ini("");
+    EXPECT_TRUE(from_example == defaults) << "a value in celvan.ini is not the default";
+
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const auto& r : float_keys) keys.emplace_back(r.section, r.key);
+    for (const auto& r : int_keys) keys.emplace_back(r.section, r.key);
+    for (const auto& r : switches) keys.emplace_back(r.section, r.key);
+    for (const auto& r : color_keys) keys.emplace_back(r.section, r.key);
+    for (const char* key : {"Language", "EyeCLR"}) keys.emplace_back(key[0] == 'L' ? "System" : "Configuration", key);
+    for (const char* key : {"Controler"}) keys.emplace_back("Network", key);
+    for (const char* key : {"Data", "Textures", "Media", "Spacecraft", "Title"}) keys.emplace_back("Directory", key);
+    for (const char* key : {"NameJ", "NameE", "Mode"}) keys.emplace_back("Landing", key);
+    for (const char* key : {"TitleImageJ", "TitleImageE"}) keys.emplace_back("Title", key);
+    for (const char* key : {"ScriptFileNameJ", "ScriptFileNameE"}) keys.emplace_back("CreditRoll", key);
+    for (const char* key : {"FaceNameSB", "FaceNameMB"}) keys.emplace_back("Font", key);
+    for (const char* key : {"Type", "FileName", "BaseFileName"}) keys.emplace_back("MakeMovie", key);
+    for (const auto& [section, key] : keys) {
+        // A key whose default follows another key is listed commented out.
+        const bool listed = ini_value(example, section, key).has_value() ||
+                            text.find("\n;" + key + "=") != std::string::npos;
+        EXPECT_TRUE(listed) << section << " " << key;
     }
 }
