@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/data_files_access.h"
+#include "foundation/data_files.h"
 #include "platform/ini_file.h"
 
 struct rgb_color {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/configuration.h"
+#include "foundation/math3d.h"
 #include "platform/ini_file.h"
 
 quatd start_orientation;
@@ -24,29 +25,7 @@ bool fixed_frustums_given = false;
 view_frustum near_fixed;
 view_frustum far_fixed;
 
-// Hamilton product: the rotation of a x b is R(a) R(b).
-quatd multiply(const quatd& a, const quatd& b) {
-    return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
-            a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
-}
-
 double length(const quatd& q) { return std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z); }
-
-// Rotation matrix of a unit quaternion, r[row][column].
-void rotation_of(const quatd& q, double r[3][3]) {
-    const double w = q.w, x = q.x, y = q.y, z = q.z;
-    r[0][0] = 1 - 2 * (y * y + z * z);
-    r[0][1] = 2 * (x * y - w * z);
-    r[0][2] = 2 * (x * z + w * y);
-    r[1][0] = 2 * (x * y + w * z);
-    r[1][1] = 1 - 2 * (x * x + z * z);
-    r[1][2] = 2 * (y * z - w * x);
-    r[2][0] = 2 * (x * z - w * y);
-    r[2][1] = 2 * (y * z + w * x);
-    r[2][2] = 1 - 2 * (x * x + y * y);
-}
 
 void set_column(mat4d& m, int column, const vec3d& v) {
     m.m[4 * column + 0] = v.x;
@@ -68,11 +47,6 @@ void update_inverse_translation() {
                {-dot(translation_now, column_of(forward_matrix, 0)),
                 -dot(translation_now, column_of(forward_matrix, 1)),
                 -dot(translation_now, column_of(forward_matrix, 2))});
-}
-
-quatd rotation_about(double angle_radians, double x, double y, double z) {
-    const double s = std::sin(angle_radians / 2);
-    return {std::cos(angle_radians / 2), x * s, y * s, z * s};
 }
 
 // Steps through a screen file as the formatted reads of its format do: words separated by white
@@ -129,9 +103,9 @@ void read_camera_config_text(std::string_view text) {
             const double axis = std::sqrt(double(v[1]) * v[1] + double(v[2]) * v[2] + double(v[3]) * v[3]);
             // An axis has no length to turn about when it is zero; a long one must not add turn.
             if (!(axis > 0) || !std::isfinite(axis)) continue;
-            const quatd r = rotation_about(v[0] * screen_file_degree, v[1] / axis, v[2] / axis,
-                                           v[3] / axis);
-            orientation = multiply(r, orientation);
+            const quatd r = quatd_from_axis_angle(v[0] * screen_file_degree,
+                                                  {v[1] / axis, v[2] / axis, v[3] / axis});
+            orientation = quatd_mul(r, orientation);
         } else if (word == "Frustum") {
             float v[6];  // left right bottom top distance (and an unused sixth)
             if (!reader.numbers(v, 6)) continue;
@@ -179,14 +153,13 @@ bool read_base_orientation(std::FILE* file) {
 void set_screen_pose(const quatd& orientation, const vec3d& translation) {
     orientation_now = orientation;
     translation_now = translation;
-    double r[3][3];
-    rotation_of(orientation, r);
+    const mat3d r = quatd_to_mat3d(orientation);
     forward_matrix = mat4d{};
     inverse_matrix = mat4d{};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) {
-            forward_matrix.m[4 * column + row] = r[row][column];
-            inverse_matrix.m[4 * column + row] = r[column][row];
+            forward_matrix.m[4 * column + row] = r.m[row][column];
+            inverse_matrix.m[4 * column + row] = r.m[column][row];
         }
     set_column(forward_matrix, 3, translation);
     update_inverse_translation();
@@ -199,10 +172,9 @@ void set_screen_translation(const vec3d& translation) {
 }
 
 void set_view_angle(float angle_degrees, float offset) {
-    const quatd q = rotation_about(-angle_degrees * screen_file_degree, 0, 1, 0);
-    double r[3][3];
-    rotation_of(q, r);
-    eye_axis_now = {r[0][0], r[1][0], r[2][0]};
+    const quatd q = quatd_from_axis_angle(-angle_degrees * screen_file_degree, {0, 1, 0});
+    const mat3d r = quatd_to_mat3d(q);
+    eye_axis_now = {r.m[0][0], r.m[1][0], r.m[2][0]};
     set_screen_pose(q, scaled(eye_axis_now, offset));
 }
 
