@@ -27,7 +27,11 @@ QApplication* application() {
     static int argc = 1;
     static char name[] = "gui_tests";
     static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    if (!QCoreApplication::instance()) {
+        // No session bus: the splash needs none, and libdbus keeps its buffers to the end.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+        new QApplication(argc, argv);
+    }
     return qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
