@@ -1,5 +1,6 @@
 #include "core/configuration.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -19,21 +20,31 @@ struct color_key {
 };
 
 constexpr color_key color_keys[color_row_count] = {
-    {"NameObject", "#00BFFF"},         {"NameSpecialObject", "#FFFFDD"},
-    {"NameSatellite", "#F0E68C"},      {"NameDwarfPlanet", "#D8BFD8"},
-    {"NameSmallObject", "#98FB98"},    {"OrbitPlanet", "#4682B4"},
-    {"OrbitSatellite", "#8C916A"},     {"OrbitDwarfPlanet", "#6666CB"},
-    {"OrbitSmallObject", "#008B8B"},   {"ConstellationName", "#AED75B"},
-    {"ConstellationLine", "#778899"},  {"ConstellationBoundary", "#434D56"},
-    {"Scale", "#EB7847"},              {"ScaleText", "#EBBE47"},
-    {"ScaleSquare", "#00FFFF"},        {"ScaleSquareText", "#EBBE47"},
-    {"LocationName", "#AAAAAA"},       {"Date", "#BCE9D0"},
-    {"DateRealTime", "#F3CDB1"},       {"Oort", "#87CEEB"},
+    {"NameObject", "#00BFFF"},
+    {"NameSpecialObject", "#FFFFDD"},
+    {"NameSatellite", "#F0E68C"},
+    {"NameDwarfPlanet", "#D8BFD8"},
+    {"NameSmallObject", "#98FB98"},
+    {"OrbitPlanet", "#4682B4"},
+    {"OrbitSatellite", "#8C916A"},
+    {"OrbitDwarfPlanet", "#6666CB"},
+    {"OrbitSmallObject", "#008B8B"},
+    {"ConstellationName", "#AED75B"},
+    {"ConstellationLine", "#778899"},
+    {"ConstellationBoundary", "#434D56"},
+    {"Scale", "#EB7847"},
+    {"ScaleText", "#EBBE47"},
+    {"ScaleSquare", "#00FFFF"},
+    {"ScaleSquareText", "#EBBE47"},
+    {"LocationName", "#AAAAAA"},
+    {"Date", "#BCE9D0"},
+    {"DateRealTime", "#F3CDB1"},
+    {"Oort", "#87CEEB"},
     {"QSO", "#5099DE"},
 };
 
 constexpr const char* directory_defaults[5] = {"./data/", "./textures/", "./media/",
-                                                "./spacecraft/", "./title/"};
+                                               "./spacecraft/", "./title/"};
 directory_spec data_directories[5];
 
 int hex_digit(char c) {
@@ -44,13 +55,15 @@ int hex_digit(char c) {
 }
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equals_ignoring_case(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           equals_ignoring_case(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
 
 configuration::configuration() {
-    for (int row = 0; row < color_row_count; ++row) colors[row] = parse_color(color_keys[row].default_text);
+    for (int row = 0; row < color_row_count; ++row)
+        colors[row] = parse_color(color_keys[row].default_text);
 }
 
 void init_data_directories() {
@@ -117,7 +130,8 @@ rgb_color color_setting(int row) {
 
 void read_color_settings(const ini_file& ini) {
     for (int row = 0; row < color_row_count; ++row) {
-        std::string text = ini_string(ini, "Color", color_keys[row].key, color_keys[row].default_text);
+        std::string text =
+            ini_string(ini, "Color", color_keys[row].key, color_keys[row].default_text);
         if (!is_color_text(text)) text = color_keys[row].default_text;
         config.colors[row] = parse_color(text);
     }
@@ -162,6 +176,12 @@ bool read_server_list(std::FILE* file) {
     return true;
 }
 
-float menu_position_angle() { return config.menu.pos_angle; }
-float menu_rotate_angle() { return config.menu.rotate_angle; }
-float navigation_speed() { return config.speed * 0.7f; }
+float menu_position_angle() {
+    return config.menu.pos_angle;
+}
+float menu_rotate_angle() {
+    return config.menu.rotate_angle;
+}
+float navigation_speed() {
+    return config.speed * 0.7f;
+}

@@ -23,18 +23,18 @@ struct menu_style {
     rgb_color text_color{165 / 255.0f, 159 / 255.0f, 165 / 255.0f};    // #A59FA5
     rgb_color select_color{222 / 255.0f, 222 / 255.0f, 211 / 255.0f};  // #DEDED3
     rgb_color title_color{235 / 255.0f, 190 / 255.0f, 71 / 255.0f};    // #EBBE47
-    float corner_r = 0.5f;  // text rows
-    rgb_color bg_color1{70 / 255.0f, 78 / 255.0f, 100 / 255.0f};  // #464E64
-    rgb_color bg_color2{0, 0, 0};                                 // #000000
+    float corner_r = 0.5f;                                             // text rows
+    rgb_color bg_color1{70 / 255.0f, 78 / 255.0f, 100 / 255.0f};       // #464E64
+    rgb_color bg_color2{0, 0, 0};                                      // #000000
     float bg_alpha = 0.95f;
     rgb_color bd_color{62 / 255.0f, 69 / 255.0f, 87 / 255.0f};  // #3E4557
     float bd_width = 1.0f;
     rgb_color hl_color1{89 / 255.0f, 154 / 255.0f, 229 / 255.0f};  // #599AE5
     rgb_color hl_color2{39 / 255.0f, 100 / 255.0f, 210 / 255.0f};  // #2764D2
     float behind_alpha = 0.4f;
-    float fading_rate = 3.0f;       // at least 0.1
+    float fading_rate = 3.0f;  // at least 0.1
     float triangle_dy = 0.0f;
-    float fading_duration = 0.2f;   // seconds, at least 0.0001
+    float fading_duration = 0.2f;  // seconds, at least 0.0001
     bool operator==(const menu_style&) const = default;
 };
 

@@ -27,7 +27,8 @@ float read_positive_float(const ini_file& ini, const char* section, const char* 
     return value > 0 ? value : unparsable;
 }
 
-bool read_switch_is_one(const ini_file& ini, const char* section, const char* key, int default_value) {
+bool read_switch_is_one(const ini_file& ini, const char* section, const char* key,
+                        int default_value) {
     return ini_int(ini, section, key, default_value) == 1;
 }
 
@@ -170,9 +171,9 @@ void read_performance_and_input(const ini_file& ini) {
     c.movie_fading_duration = read_float(ini, "Movie", "FadingDuration", 2.0f, 2.0f);
     c.speed = read_float(ini, "Performance", "Speed", 1.0f, 1.0f);
     c.galaxy_ray_num = read_clamped_int(ini, "Performance", "GalaxyRayNum", 6000, 500, 100000);
-    c.galaxy_ray_step_length =
-        std::min(std::max(read_float(ini, "Performance", "GalaxyRayStepLength", 40.0f, 40.0f), 1.0f),
-                 1000.0f);
+    c.galaxy_ray_step_length = std::min(
+        std::max(read_float(ini, "Performance", "GalaxyRayStepLength", 40.0f, 40.0f), 1.0f),
+        1000.0f);
     c.galaxy_star_num = read_clamped_int(ini, "Performance", "GalaxyStarNum", 2000, 0, 100000);
     c.texture_reduction = read_clamped_int(ini, "Performance", "TextureReduction", 1, 1, 16);
     c.distant_galaxy_thinning =
@@ -182,10 +183,12 @@ void read_performance_and_input(const ini_file& ini) {
 
     static constexpr const char* axis_keys[4] = {"AXIS_X", "AXIS_Y", "AXIS_RZ", "AXIS_Z"};
     static constexpr const char* button_keys[16] = {
-        "BTN_TRI", "BTN_CIR", "BTN_CRS",   "BTN_SQR",    "BTN_L2", "BTN_R2", "BTN_L1",    "BTN_R1",
-        "BTN_START", "BTN_SELECT", "BTN_L3", "BTN_R3", "BTN_UP", "BTN_RIGHT", "BTN_DOWN", "BTN_LEFT"};
+        "BTN_TRI", "BTN_CIR",   "BTN_CRS",   "BTN_SQR",    "BTN_L2", "BTN_R2",
+        "BTN_L1",  "BTN_R1",    "BTN_START", "BTN_SELECT", "BTN_L3", "BTN_R3",
+        "BTN_UP",  "BTN_RIGHT", "BTN_DOWN",  "BTN_LEFT"};
     // The controller has four axes (X, Y, Rz, Z) and up to 128 buttons.
-    for (int i = 0; i < 4; ++i) c.joystick_axis[i] = read_index(ini, "Joystick", axis_keys[i], i, 4);
+    for (int i = 0; i < 4; ++i)
+        c.joystick_axis[i] = read_index(ini, "Joystick", axis_keys[i], i, 4);
     for (int i = 0; i < 16; ++i)
         c.joystick_button[i] = read_index(ini, "Joystick", button_keys[i], i, 128);
     c.joystick_power_index = read_float(ini, "Joystick", "PowerIndex", 1.0f, 1.0f);
@@ -215,12 +218,13 @@ void read_scene_look(const ini_file& ini) {
 
     c.landing_name_j = ini_string(ini, "Landing", "NameJ", "セルヴァン");
     c.landing_name_e = ini_string(ini, "Landing", "NameE", "Celvan");
-    c.landing_longitude = c.home_longitude = read_float(
-        ini, "Landing", "Lon", default_landing_longitude, default_landing_longitude);
+    c.landing_longitude = c.home_longitude =
+        read_float(ini, "Landing", "Lon", default_landing_longitude, default_landing_longitude);
     c.landing_latitude = c.home_latitude =
         read_float(ini, "Landing", "Lat", default_landing_latitude, default_landing_latitude);
     c.landing_mode =
-        equals_ignoring_case(ini_string(ini, "Landing", "Mode", "Horizontal"), "SurfaceView") ? 1 : 0;
+        equals_ignoring_case(ini_string(ini, "Landing", "Mode", "Horizontal"), "SurfaceView") ? 1
+                                                                                              : 0;
     c.time_zone_dt = read_float(ini, "TimeZone", "DT", 9.0f, 9.0f);
 
     c.title_image_j = ini_string(ini, "Title", "TitleImageJ", "");
@@ -305,14 +309,16 @@ void apply_configuration(const ini_file& ini, const std::string& locale_name) {
 void read_configuration_from(const directory_spec& where, const std::string& computer_name,
                              const std::string& locale_name) {
     std::string bytes;
-    if (!read_stream_text(open_data_file(where, machine_file_name("celvan_", computer_name, ".ini"), "rb"),
-                          bytes))
+    if (!read_stream_text(
+            open_data_file(where, machine_file_name("celvan_", computer_name, ".ini"), "rb"),
+            bytes))
         read_stream_text(open_data_file(where, "celvan.ini", "rb"), bytes);
     apply_configuration(parse_ini_text(text_to_utf8(bytes)), locale_name);
 
     // The screen pose starts from [Configuration] Angle and EyeOffset; a screen file replaces it.
     set_view_angle(config.view_angle, config.eye_offset);
-    std::FILE* screen = open_data_file(where, machine_file_name("camera_", computer_name, ".cfg"), "rb");
+    std::FILE* screen =
+        open_data_file(where, machine_file_name("camera_", computer_name, ".cfg"), "rb");
     if (!screen) screen = open_data_file(where, "camera.cfg", "rb");
     if (screen) {
         read_camera_config(screen);

@@ -25,7 +25,9 @@ bool fixed_frustums_given = false;
 view_frustum near_fixed;
 view_frustum far_fixed;
 
-double length(const quatd& q) { return std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z); }
+double length(const quatd& q) {
+    return std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+}
 
 void set_column(mat4d& m, int column, const vec3d& v) {
     m.m[4 * column + 0] = v.x;
@@ -37,9 +39,13 @@ vec3d column_of(const mat4d& m, int column) {
     return {m.m[4 * column + 0], m.m[4 * column + 1], m.m[4 * column + 2]};
 }
 
-double dot(const vec3d& a, const vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double dot(const vec3d& a, const vec3d& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
-vec3d scaled(const vec3d& v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+vec3d scaled(const vec3d& v, double s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
 
 // The inverse's translation: -(R^-1 t), each row of R^-1 being a column of R.
 void update_inverse_translation() {
@@ -100,7 +106,8 @@ void read_camera_config_text(std::string_view text) {
         } else if (word == "Rotate") {
             float v[4];
             if (!reader.numbers(v, 4)) continue;
-            const double axis = std::sqrt(double(v[1]) * v[1] + double(v[2]) * v[2] + double(v[3]) * v[3]);
+            const double axis =
+                std::sqrt(double(v[1]) * v[1] + double(v[2]) * v[2] + double(v[3]) * v[3]);
             // An axis has no length to turn about when it is zero; a long one must not add turn.
             if (!(axis > 0) || !std::isfinite(axis)) continue;
             const quatd r = quatd_from_axis_angle(v[0] * screen_file_degree,
@@ -187,9 +194,13 @@ void set_eye(char letter, float separation) {
     config.eye_offset = offset;
 }
 
-void set_eye_shift(float distance) { set_screen_translation(scaled(eye_axis_now, distance)); }
+void set_eye_shift(float distance) {
+    set_screen_translation(scaled(eye_axis_now, distance));
+}
 
-eye_setup save_eye_setup() { return {translation_now, separation_now, config.eye_offset}; }
+eye_setup save_eye_setup() {
+    return {translation_now, separation_now, config.eye_offset};
+}
 
 void restore_eye_setup(const eye_setup& setup) {
     separation_now = setup.separation;
@@ -212,23 +223,53 @@ view_frustum compute_eye_frustum(int width, int height, float near_plane, float 
     }
     const float right = -left, top = -bottom;
     const float u = near_plane / config.screen_z;
-    return {(left - eye_offset) * u, bottom * u, (right - eye_offset) * u, top * u, near_plane,
+    return {(left - eye_offset) * u,
+            bottom * u,
+            (right - eye_offset) * u,
+            top * u,
+            near_plane,
             far_plane};
 }
 
-quatd base_orientation() { return start_orientation; }
-void set_base_orientation(const quatd& orientation) { start_orientation = orientation; }
-quatd screen_orientation() { return orientation_now; }
-vec3d screen_translation() { return translation_now; }
-vec3d eye_axis() { return eye_axis_now; }
-float eye_separation() { return separation_now; }
-bool custom_frustum_enabled() { return fixed_frustums_given; }
-view_frustum fixed_near_frustum() { return near_fixed; }
-view_frustum fixed_far_frustum() { return far_fixed; }
-mat4d screen_matrix() { return inverse_matrix; }
-mat4d forward_screen_matrix() { return forward_matrix; }
-vec3d reference_eye_point() { return column_of(inverse_matrix, 3); }
-vec3d screen_up_axis() { return column_of(inverse_matrix, 1); }
+quatd base_orientation() {
+    return start_orientation;
+}
+void set_base_orientation(const quatd& orientation) {
+    start_orientation = orientation;
+}
+quatd screen_orientation() {
+    return orientation_now;
+}
+vec3d screen_translation() {
+    return translation_now;
+}
+vec3d eye_axis() {
+    return eye_axis_now;
+}
+float eye_separation() {
+    return separation_now;
+}
+bool custom_frustum_enabled() {
+    return fixed_frustums_given;
+}
+view_frustum fixed_near_frustum() {
+    return near_fixed;
+}
+view_frustum fixed_far_frustum() {
+    return far_fixed;
+}
+mat4d screen_matrix() {
+    return inverse_matrix;
+}
+mat4d forward_screen_matrix() {
+    return forward_matrix;
+}
+vec3d reference_eye_point() {
+    return column_of(inverse_matrix, 3);
+}
+vec3d screen_up_axis() {
+    return column_of(inverse_matrix, 1);
+}
 
 void reset_screen_geometry() {
     start_orientation = quatd{};

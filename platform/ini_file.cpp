@@ -8,7 +8,9 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -85,7 +87,8 @@ ini_file parse_ini_text(std::string_view text) {
         for (const auto& entry : current->entries)
             if (equals_ignoring_case(entry.key, key)) seen = true;
         if (seen) continue;  // the first occurrence wins
-        current->entries.push_back({std::string(key), std::string(unquote(trim(line.substr(equals + 1))))});
+        current->entries.push_back(
+            {std::string(key), std::string(unquote(trim(line.substr(equals + 1))))});
     }
     return ini;
 }
@@ -105,7 +108,8 @@ std::string ini_string(const ini_file& ini, std::string_view section, std::strin
     return value ? *value : std::string(default_text);
 }
 
-int ini_int(const ini_file& ini, std::string_view section, std::string_view key, int default_value) {
+int ini_int(const ini_file& ini, std::string_view section, std::string_view key,
+            int default_value) {
     const auto value = ini_value(ini, section, key);
     if (!value || value->empty()) return default_value;
     return parse_int_prefix(*value);
@@ -119,7 +123,8 @@ int parse_int_prefix(std::string_view text) {
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
     }
     if (negative) value = -value;
     if (value > INT_MAX) value = INT_MAX;

@@ -6,6 +6,10 @@ namespace {
 std::atomic<const splash_backend*> current{nullptr};
 }
 
-void set_splash_backend(const splash_backend* backend) { current.store(backend); }
+void set_splash_backend(const splash_backend* backend) {
+    current.store(backend);
+}
 
-const splash_backend* installed_splash_backend() { return current.load(); }
+const splash_backend* installed_splash_backend() {
+    return current.load();
+}

@@ -32,8 +32,8 @@ void flush_window_system() {
 bool open_qt_splash(const std::string& picture_path, const std::string& caption) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !on_main_thread())
         return false;
-    auto* window = new splash_window(QString::fromStdString(picture_path),
-                                     QString::fromStdString(caption));
+    auto* window =
+        new splash_window(QString::fromStdString(picture_path), QString::fromStdString(caption));
     // Centred on the primary screen, halves rounded toward zero.
     QRect screen(0, 0, splash_width, splash_height);
     if (const QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
@@ -89,7 +89,8 @@ void splash_window::set_status(const std::string& text) {
         repaint();
         flush_window_system();
     } else {
-        QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { update(); }, Qt::QueuedConnection);
     }
 }
 
@@ -118,9 +119,14 @@ void splash_window::paintEvent(QPaintEvent*) {
     painter.drawText(QPoint(13, 362 + ascent), QString::fromStdString(status));
 
     std::lock_guard<std::mutex> hold(lock_);
-    if (!status.empty() && (painted_.empty() || painted_.back() != status)) painted_.push_back(status);
+    if (!status.empty() && (painted_.empty() || painted_.back() != status))
+        painted_.push_back(status);
 }
 
-void install_splash_window() { set_splash_backend(&qt_splash_backend); }
+void install_splash_window() {
+    set_splash_backend(&qt_splash_backend);
+}
 
-splash_window* current_splash_window() { return open_window.load(); }
+splash_window* current_splash_window() {
+    return open_window.load();
+}

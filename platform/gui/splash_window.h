@@ -11,7 +11,7 @@
 #include <vector>
 
 class splash_window : public QWidget {
-public:
+  public:
     splash_window(const QString& picture_path, const QString& caption);
 
     // Callable from any thread: the main thread repaints at once, others queue a repaint.
@@ -22,10 +22,10 @@ public:
     // Every distinct status line painted so far, in order.
     std::vector<std::string> painted_lines() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QImage picture_;
     QString caption_;
     QFont font_;

@@ -16,10 +16,11 @@ namespace fs = std::filesystem;
 namespace {
 
 class configuration_files : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::path(testing::TempDir()) /
-               ("celvan_config_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("celvan_config_" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         set_directory_spec(where_, dir_.string());
@@ -31,7 +32,9 @@ protected:
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
     }
-    void read(const std::string& computer = "pc1") { read_configuration_from(where_, computer, "C"); }
+    void read(const std::string& computer = "pc1") {
+        read_configuration_from(where_, computer, "C");
+    }
 
     fs::path dir_;
     directory_spec where_;
@@ -184,7 +187,8 @@ TEST(server_list, pairs_until_the_first_that_does_not_convert_and_at_most_twelve
 TEST_F(configuration_files, data_directories_default_and_configured) {
     read();
     EXPECT_EQ(data_file_path(data_directory(data_dir_data), "hip.dat"), "./data/hip.dat");
-    EXPECT_EQ(data_file_path(data_directory(data_dir_textures), "earth.jpg"), "./textures/earth.jpg");
+    EXPECT_EQ(data_file_path(data_directory(data_dir_textures), "earth.jpg"),
+              "./textures/earth.jpg");
     EXPECT_EQ(data_file_path(data_directory(data_dir_media), "a.mpg"), "./media/a.mpg");
     EXPECT_EQ(data_file_path(data_directory(data_dir_spacecraft), "b.3ds"), "./spacecraft/b.3ds");
     EXPECT_EQ(data_file_path(data_directory(data_dir_title), "c.txt"), "./title/c.txt");
@@ -193,7 +197,8 @@ TEST_F(configuration_files, data_directories_default_and_configured) {
           "[Directory]\nData=catalogues\\hip\\\nTextures=/opt/celvan/tex\nMedia=\nTitle=titles/\n");
     read();
     EXPECT_EQ(data_file_path(data_directory(data_dir_data), "hip.dat"), "catalogues/hip/hip.dat");
-    EXPECT_EQ(data_file_path(data_directory(data_dir_textures), "earth.jpg"), "/opt/celvan/tex/earth.jpg");
+    EXPECT_EQ(data_file_path(data_directory(data_dir_textures), "earth.jpg"),
+              "/opt/celvan/tex/earth.jpg");
     EXPECT_EQ(data_file_path(data_directory(data_dir_media), "a.mpg"), "./media/a.mpg");
     EXPECT_EQ(data_file_path(data_directory(data_dir_title), "c.txt"), "titles/c.txt");
 }

@@ -27,10 +27,10 @@ struct float_key_row {
     const char* section;
     const char* key;
     float_getter get;
-    float missing;      // the default
+    float missing;  // the default
     const char* good;
     float good_value;
-    float unparsable;   // for "garbage"
+    float unparsable;  // for "garbage"
     const char* out_of_range;
     float out_of_range_value;
 };
@@ -52,7 +52,8 @@ const float_key_row float_keys[] = {
     {"Configuration", "FadeAngleFactor", FIELD(fade_angle_factor), 1, "2", 2, 1, "nan", 1},
     {"Movie", "FadingDuration", FIELD(movie_fading_duration), 2, "3", 3, 2, "nan", 2},
     {"Performance", "Speed", FIELD(speed), 1, "2", 2, 1, "inf", 1},
-    {"Performance", "GalaxyRayStepLength", FIELD(galaxy_ray_step_length), 40, "100", 100, 40, "0.5", 1},
+    {"Performance", "GalaxyRayStepLength", FIELD(galaxy_ray_step_length), 40, "100", 100, 40, "0.5",
+     1},
     {"Date", "PosY", FIELD(date_pos_y), 0, "-10", -10, 0, "nan", 0},
     {"Joystick", "PowerIndex", FIELD(joystick_power_index), 1, "2", 2, 1, "inf", 1},
     {"Inertia", "TrackballMass", FIELD(trackball_mass), 2, "3", 3, 1, "0", 1},
@@ -65,8 +66,8 @@ const float_key_row float_keys[] = {
     {"Earth", "Specular", FIELD(earth_specular), 6, "3", 3, 6, "inf", 6},
     {"Earth", "Shininess", FIELD(earth_shininess), 60, "30", 30, 60, "nan", 60},
     {"Earth", "AtmosphereIntensity", FIELD(atmosphere_intensity), 6, "7", 7, 6, "inf", 6},
-    {"Earth", "AtmosphereIntensityPlanetarium", FIELD(atmosphere_intensity_planetarium), 20, "25", 25,
-     20, "nan", 20},
+    {"Earth", "AtmosphereIntensityPlanetarium", FIELD(atmosphere_intensity_planetarium), 20, "25",
+     25, 20, "nan", 20},
     {"Sun", "GlareSize", FIELD(glare_size), 5, "6", 6, 5, "inf", 5},
     {"Star", "ImagePowIndex", FIELD(image_pow_index), 0.38f, "0.5", 0.5f, 0.38f, "nan", 0.38f},
     {"Landing", "Lon", FIELD(landing_longitude), landing_lon, "10.5", 10.5f, landing_lon, "nan",
@@ -75,7 +76,8 @@ const float_key_row float_keys[] = {
      landing_lon},
     {"Landing", "Lat", FIELD(landing_latitude), landing_lat, "-33", -33, landing_lat, "nan",
      landing_lat},
-    {"Landing", "Lat", FIELD(home_latitude), landing_lat, "-33", -33, landing_lat, "inf", landing_lat},
+    {"Landing", "Lat", FIELD(home_latitude), landing_lat, "-33", -33, landing_lat, "inf",
+     landing_lat},
     {"TimeZone", "DT", FIELD(time_zone_dt), 9, "-5", -5, 9, "nan", 9},
     {"Title", "TitleDuration", FIELD(title_duration), 0.6f, "1", 1, 0.6f, "inf", 0.6f},
     {"Title", "TitleZPosIni", FIELD(title_z_pos_ini), 0.1f, "0.2", 0.2f, 0.1f, "nan", 0.1f},
@@ -93,7 +95,8 @@ const float_key_row float_keys[] = {
     {"Menu", "BehindAlpha", FIELD(menu.behind_alpha), 0.4f, "0.3", 0.3f, 0, "nan", 0},
     {"Menu", "FadingRate", FIELD(menu.fading_rate), 3, "4", 4, 0.1f, "0.05", 0.1f},
     {"Menu", "TriangleDy", FIELD(menu.triangle_dy), 0, "1", 1, 0, "inf", 0},
-    {"Menu", "FadingDuration", FIELD(menu.fading_duration), 0.2f, "0.5", 0.5f, 0.2f, "0.00001", 0.0001f},
+    {"Menu", "FadingDuration", FIELD(menu.fading_duration), 0.2f, "0.5", 0.5f, 0.2f, "0.00001",
+     0.0001f},
     {"Color", "ObjectNameSize", FIELD(object_name_size), 2.8f, "3", 3, 0, "nan", 0},
     {"Color", "SpecialObjectNameSize", FIELD(special_object_name_size), 3.8f, "3", 3, 0, "inf", 0},
     {"Color", "SatelliteNameSize", FIELD(satellite_name_size), 2.5f, "3", 3, 0, "nan", 0},
@@ -114,8 +117,10 @@ TEST(configuration_keys, every_float_key_missing_good_unparsable_and_out_of_rang
     for (const auto& row : float_keys) {
         SCOPED_TRACE(std::string(row.section) + " " + row.key);
         EXPECT_FLOAT_EQ(row.get(read_ini("")), row.missing);
-        EXPECT_FLOAT_EQ(row.get(read_ini(ini_line(row.section, row.key, row.good))), row.good_value);
-        EXPECT_FLOAT_EQ(row.get(read_ini(ini_line(row.section, row.key, "garbage"))), row.unparsable);
+        EXPECT_FLOAT_EQ(row.get(read_ini(ini_line(row.section, row.key, row.good))),
+                        row.good_value);
+        EXPECT_FLOAT_EQ(row.get(read_ini(ini_line(row.section, row.key, "garbage"))),
+                        row.unparsable);
         EXPECT_FLOAT_EQ(row.get(read_ini(ini_line(row.section, row.key, ""))), row.unparsable);
         EXPECT_FLOAT_EQ(row.get(read_ini(ini_line(row.section, row.key, row.out_of_range))),
                         row.out_of_range_value)
@@ -170,8 +175,10 @@ TEST(configuration_keys, depth_planes_out_of_order_take_all_three_defaults) {
 
 TEST(configuration_keys, credit_roll_width_follows_the_screen_width) {
     EXPECT_FLOAT_EQ(read_ini("[Configuration]\nScreenW=240").credit_width, 240);
-    EXPECT_FLOAT_EQ(read_ini("[Configuration]\nScreenW=240\n[CreditRoll]\nWidth=x").credit_width, 240);
-    EXPECT_FLOAT_EQ(read_ini("[Configuration]\nScreenW=0\n[CreditRoll]\nWidth=x").credit_width, 180);
+    EXPECT_FLOAT_EQ(read_ini("[Configuration]\nScreenW=240\n[CreditRoll]\nWidth=x").credit_width,
+                    240);
+    EXPECT_FLOAT_EQ(read_ini("[Configuration]\nScreenW=0\n[CreditRoll]\nWidth=x").credit_width,
+                    180);
 }
 
 namespace {
@@ -200,9 +207,11 @@ const int_key_row int_keys[] = {
     {"Window", "MgnW", INT_FIELD(mgn_w), 0, "10", 10, 0, "-3", 0},
     {"Window", "MgnH", INT_FIELD(mgn_h), 0, "12", 12, 0, "-1", 0},
     {"Performance", "GalaxyRayNum", INT_FIELD(galaxy_ray_num), 6000, "8000", 8000, 500, "10", 500},
-    {"Performance", "GalaxyStarNum", INT_FIELD(galaxy_star_num), 2000, "3000", 3000, 0, "200000", 100000},
+    {"Performance", "GalaxyStarNum", INT_FIELD(galaxy_star_num), 2000, "3000", 3000, 0, "200000",
+     100000},
     {"Performance", "TextureReduction", INT_FIELD(texture_reduction), 1, "2", 2, 1, "17", 16},
-    {"Performance", "DistantGalaxyThinning", INT_FIELD(distant_galaxy_thinning), 0, "3", 3, 0, "11", 10},
+    {"Performance", "DistantGalaxyThinning", INT_FIELD(distant_galaxy_thinning), 0, "3", 3, 0, "11",
+     10},
     {"Joystick", "AXIS_X", INT_FIELD(joystick_axis[0]), 0, "3", 3, 0, "4", 0},
     {"Joystick", "AXIS_Y", INT_FIELD(joystick_axis[1]), 1, "0", 0, 0, "-1", 1},
     {"Joystick", "AXIS_RZ", INT_FIELD(joystick_axis[2]), 2, "1", 1, 0, "9", 2},
@@ -386,10 +395,18 @@ TEST(configuration_keys, language_from_the_key_or_the_locale) {
         const char* locale;
         int language;
     } rows[] = {
-        {"Japanese", "en_US.UTF-8", 1}, {"japanese", "C", 1},        {"Japanese_Ruby", "C", 0},
-        {"JAPANESE_RUBY", "C", 0},     {"English", "ja_JP.UTF-8", 2}, {"Default", "ja_JP.UTF-8", 1},
-        {"Default", "en_GB.UTF-8", 2},  {nullptr, "ja", 1},           {nullptr, "", 2},
-        {"Klingon", "ja_JP.eucJP", 1},  {"Klingon", "fr_FR", 2},      {nullptr, "jam_JM", 1},
+        {"Japanese", "en_US.UTF-8", 1},
+        {"japanese", "C", 1},
+        {"Japanese_Ruby", "C", 0},
+        {"JAPANESE_RUBY", "C", 0},
+        {"English", "ja_JP.UTF-8", 2},
+        {"Default", "ja_JP.UTF-8", 1},
+        {"Default", "en_GB.UTF-8", 2},
+        {nullptr, "ja", 1},
+        {nullptr, "", 2},
+        {"Klingon", "ja_JP.eucJP", 1},
+        {"Klingon", "fr_FR", 2},
+        {nullptr, "jam_JM", 1},
     };
     for (const auto& r : rows) {
         const std::string ini = r.text ? ini_line("System", "Language", r.text) : "";
@@ -443,7 +460,8 @@ TEST(configuration_keys, text_keys) {
         {"[MakeMovie]\nFileName=trip.avi", TEXT(movie_file_name), "trip.avi"},
         {"", TEXT(base_file_name), "mv_C_"},
         {"[Configuration]\nEyeCLR=L", TEXT(base_file_name), "mv_L_"},
-        {"[Configuration]\nEyeCLR=R\n[MakeMovie]\nBaseFileName=out_%c%c_", TEXT(base_file_name), "out_RR_"},
+        {"[Configuration]\nEyeCLR=R\n[MakeMovie]\nBaseFileName=out_%c%c_", TEXT(base_file_name),
+         "out_RR_"},
         // Text from the file is never a format: only %c and %% are replaced.
         {"[MakeMovie]\nBaseFileName=a%s%n%d_%%_%c", TEXT(base_file_name), "a%s%n%d_%_C"},
         {"", TEXT(credit_script_j), "credit_roll_J.txt"},
@@ -489,7 +507,8 @@ namespace {
 
 std::string example_ini_text() {
     std::string text;
-    const auto path = std::filesystem::path(CELVAN_TEST_DATA_DIR).parent_path().parent_path() / "celvan.ini";
+    const auto path =
+        std::filesystem::path(CELVAN_TEST_DATA_DIR).parent_path().parent_path() / "celvan.ini";
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return text;
     char buffer[4096];
@@ -514,14 +533,18 @@ TEST(example_ini, holds_every_key_at_its_default) {
     for (const auto& r : int_keys) keys.emplace_back(r.section, r.key);
     for (const auto& r : switches) keys.emplace_back(r.section, r.key);
     for (const auto& r : color_keys) keys.emplace_back(r.section, r.key);
-    for (const char* key : {"Language", "EyeCLR"}) keys.emplace_back(key[0] == 'L' ? "System" : "Configuration", key);
+    for (const char* key : {"Language", "EyeCLR"})
+        keys.emplace_back(key[0] == 'L' ? "System" : "Configuration", key);
     for (const char* key : {"Controler"}) keys.emplace_back("Network", key);
-    for (const char* key : {"Data", "Textures", "Media", "Spacecraft", "Title"}) keys.emplace_back("Directory", key);
+    for (const char* key : {"Data", "Textures", "Media", "Spacecraft", "Title"})
+        keys.emplace_back("Directory", key);
     for (const char* key : {"NameJ", "NameE", "Mode"}) keys.emplace_back("Landing", key);
     for (const char* key : {"TitleImageJ", "TitleImageE"}) keys.emplace_back("Title", key);
-    for (const char* key : {"ScriptFileNameJ", "ScriptFileNameE"}) keys.emplace_back("CreditRoll", key);
+    for (const char* key : {"ScriptFileNameJ", "ScriptFileNameE"})
+        keys.emplace_back("CreditRoll", key);
     for (const char* key : {"FaceNameSB", "FaceNameMB"}) keys.emplace_back("Font", key);
-    for (const char* key : {"Type", "FileName", "BaseFileName"}) keys.emplace_back("MakeMovie", key);
+    for (const char* key : {"Type", "FileName", "BaseFileName"})
+        keys.emplace_back("MakeMovie", key);
     for (const auto& [section, key] : keys) {
         // A key whose default follows another key is listed commented out.
         const bool listed = ini_value(example, section, key).has_value() ||

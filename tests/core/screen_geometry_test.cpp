@@ -11,7 +11,7 @@
 namespace {
 
 class screen_geometry : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         config = configuration{};
         reset_screen_geometry();
@@ -43,7 +43,8 @@ void expect_vec(const vec3d& got, const vec3d& want, double tolerance = 1e-7) {
 
 // The same rotation whatever the quaternion's sign.
 void expect_rotation(const quatd& got, const quatd& want, double tolerance = 1e-7) {
-    const double sign = (got.w * want.w + got.x * want.x + got.y * want.y + got.z * want.z) < 0 ? -1 : 1;
+    const double sign =
+        (got.w * want.w + got.x * want.x + got.y * want.y + got.z * want.z) < 0 ? -1 : 1;
     EXPECT_NEAR(got.w, sign * want.w, tolerance);
     EXPECT_NEAR(got.x, sign * want.x, tolerance);
     EXPECT_NEAR(got.y, sign * want.y, tolerance);

@@ -26,12 +26,16 @@ bool fake_open(const std::string& picture, const std::string& caption) {
     fake.caption = caption;
     return fake.accept;
 }
-void fake_show(const std::string& text) { fake.lines.push_back(text); }
-void fake_close() { ++fake.closed; }
+void fake_show(const std::string& text) {
+    fake.lines.push_back(text);
+}
+void fake_close() {
+    ++fake.closed;
+}
 const splash_backend fake_backend{fake_open, fake_show, fake_close};
 
 class splash : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fake = fake_splash{};
         config = configuration{};
@@ -119,7 +123,10 @@ TEST_F(splash, lines_from_several_threads_arrive_whole_while_the_window_closes) 
 TEST(splash_geometry, centred_on_the_screen) {
     struct row {
         int w, h, x, y;
-    } rows[] = {{1024, 768, 256, 192}, {1280, 1024, 384, 320}, {1025, 769, 256, 192}, {300, 200, -106, -92}};
+    } rows[] = {{1024, 768, 256, 192},
+                {1280, 1024, 384, 320},
+                {1025, 769, 256, 192},
+                {300, 200, -106, -92}};
     for (const auto& r : rows) {
         const splash_origin o = splash_window_origin(r.w, r.h);
         EXPECT_EQ(o.x, r.x) << r.w;

@@ -43,9 +43,12 @@ void wait_until_exposed(QWidget* w) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-bool is_white(QRgb p) { return qRed(p) > 230 && qGreen(p) > 230 && qBlue(p) > 230; }
+bool is_white(QRgb p) {
+    return qRed(p) > 230 && qGreen(p) > 230 && qBlue(p) > 230;
+}
 bool is_status_grey(QRgb p) {
-    return std::abs(qRed(p) - 153) <= 3 && std::abs(qGreen(p) - 153) <= 3 && std::abs(qBlue(p) - 153) <= 3;
+    return std::abs(qRed(p) - 153) <= 3 && std::abs(qGreen(p) - 153) <= 3 &&
+           std::abs(qBlue(p) - 153) <= 3;
 }
 
 int count_pixels(const QImage& image, QRect area, bool (*test)(QRgb)) {
@@ -59,13 +62,14 @@ const QRect caption_area(250, 9, 250, 20);
 const QRect status_area(13, 362, 480, 20);
 
 class splash_window_test : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
             GTEST_SKIP() << "no display (run under xvfb-run)";
         application();
         dir_ = fs::path(testing::TempDir()) /
-               ("celvan_splash_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("celvan_splash_" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");
         install_splash_window();
@@ -79,10 +83,12 @@ protected:
         if (with_picture) {
             QImage picture(512, 384, QImage::Format_RGB32);
             picture.fill(QColor(0, 0, 200));
-            ASSERT_TRUE(picture.save(QString::fromStdString((dir_ / "data" / "celvan_splash.png").string())));
+            ASSERT_TRUE(picture.save(
+                QString::fromStdString((dir_ / "data" / "celvan_splash.png").string())));
         }
-        std::ofstream(dir_ / "celvan.ini") << "[System]\nLanguage=" << language << "\n[Directory]\nData="
-                                           << (dir_ / "data").string() << "\n";
+        std::ofstream(dir_ / "celvan.ini")
+            << "[System]\nLanguage=" << language
+            << "\n[Directory]\nData=" << (dir_ / "data").string() << "\n";
         init_data_directories();
         directory_spec where;
         set_directory_spec(where, dir_.string());
@@ -101,7 +107,8 @@ protected:
 
 const char* english_lines[] = {"Reading the star catalogue", "Reading the NGC objects",
                                "Loading textures"};
-const char* japanese_lines[] = {"恒星カタログを読み込み中", "NGC天体を読み込み中", "テクスチャを読み込み中"};
+const char* japanese_lines[] = {"恒星カタログを読み込み中", "NGC天体を読み込み中",
+                                "テクスチャを読み込み中"};
 
 }  // namespace
 

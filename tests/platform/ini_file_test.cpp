@@ -45,8 +45,14 @@ TEST(ini_file, integers_take_their_decimal_prefix_as_the_profile_calls_do) {
         const char* text;
         int value;
     } rows[] = {
-        {"42", 42},      {"  -17", -17},     {"+8", 8},          {"12abc", 12},
-        {"abc", 0},      {"0x10", 0},        {"3.9", 3},         {"99999999999", 2147483647},
+        {"42", 42},
+        {"  -17", -17},
+        {"+8", 8},
+        {"12abc", 12},
+        {"abc", 0},
+        {"0x10", 0},
+        {"3.9", 3},
+        {"99999999999", 2147483647},
         {"-99999999999", -2147483647 - 1},
     };
     for (const auto& r : rows) EXPECT_EQ(parse_int_prefix(r.text), r.value) << r.text;
@@ -59,9 +65,9 @@ TEST(ini_file, floats_read_like_a_percent_f_conversion) {
         float value;
         std::size_t used;
     } rows[] = {
-        {"217.3", true, 217.3f, 5},  {"  1.5abc", true, 1.5f, 5}, {"-2e3", true, -2000.0f, 4},
-        {".5", true, 0.5f, 2},       {"1.", true, 1.0f, 2},       {"abc", false, 0, 0},
-        {"", false, 0, 0},           {"-", false, 0, 0},          {"0x1p3", true, 8.0f, 5},
+        {"217.3", true, 217.3f, 5}, {"  1.5abc", true, 1.5f, 5}, {"-2e3", true, -2000.0f, 4},
+        {".5", true, 0.5f, 2},      {"1.", true, 1.0f, 2},       {"abc", false, 0, 0},
+        {"", false, 0, 0},          {"-", false, 0, 0},          {"0x1p3", true, 8.0f, 5},
     };
     for (const auto& r : rows) {
         std::size_t used = 99;
