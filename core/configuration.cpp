@@ -45,7 +45,9 @@ constexpr color_key color_keys[color_row_count] = {
 
 constexpr const char* directory_defaults[5] = {"./data/", "./textures/", "./media/",
                                                "./spacecraft/", "./title/"};
-directory_spec data_directories[5];
+// Already at their defaults before init_data_directories runs.
+directory_spec data_directories[5] = {
+    {"./data/"}, {"./textures/"}, {"./media/"}, {"./spacecraft/"}, {"./title/"}};
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
