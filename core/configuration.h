@@ -237,6 +237,7 @@ bool locale_is_japanese(const std::string& locale_name);
 // "servers.dat", all from the current directory. The locale decides the language when
 // [System] Language is "Default".
 void read_configuration(const std::string& computer_name, const std::string& locale_name);
+// The same with the locale of the environment.
 void read_configuration(const std::string& computer_name);
 // The same with the files looked up in another directory; for tests and tools.
 void read_configuration_from(const directory_spec& where, const std::string& computer_name,
@@ -253,7 +254,7 @@ std::string machine_file_name(const std::string& prefix, const std::string& comp
 bool is_color_text(const std::string& text);
 // All three 0 when is_color_text is false.
 rgb_color parse_color(const std::string& text);
-// Row 0 for a row outside the table.
+// Black for a row outside the table.
 rgb_color color_setting(int row);
 // The 21 [Color] colours; a text that is not a colour gives the key's default.
 void read_color_settings(const ini_file& ini);
