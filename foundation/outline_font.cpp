@@ -113,14 +113,23 @@ text_item next_item(std::string_view text, std::size_t& pos) {
             pos = text.size();
             return item;
         }
-        ++pos;
-        const char32_t next = utf8_decode(text, pos);  // a multi-byte character is taken whole
+        std::size_t after = pos + 1;
+        const char32_t next = utf8_decode(text, after);  // a multi-byte character is taken whole
         if (c == '^' || c == '_') {
+            if (!is_single_byte_character(next)) {  // only Latin text has scripts
+                item.kind = item_kind::character;
+                item.code = static_cast<unsigned char>(c);
+                item.has_code = true;
+                ++pos;
+                return item;
+            }
+            pos = after;
             item.kind = c == '^' ? item_kind::superscript : item_kind::subscript;
             item.code = next;
             item.has_code = true;
             return item;
         }
+        pos = after;
         if (next == U'"' || next == U'\'') {
             item.kind = next == U'"' ? item_kind::accent_dots : item_kind::accent_apostrophe;
             std::size_t peek = pos;

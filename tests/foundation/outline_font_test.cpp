@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     measure_case{"ab^", 2.0f, 2},       // a trailing mark ends the text
                     measure_case{"\\星a", 1.0f, 1},     // the backslash takes the whole kanji
                     measure_case{"ｱｲ", 1.0f, 2},
+                    measure_case{"^星", 2.0f, 2},       // scripts are for Latin text only
                     measure_case{"ab|cd", 2.0f, 2}));   // an unclosed reading ends the text
 
 TEST_F(plain_text, characters_choose_their_face) {

@@ -13,6 +13,7 @@ TEST(glyph_outlines, unknown_faces_fall_back_by_script) {
     EXPECT_EQ(glyph_face_family(japanese, U'め'), "IPAexGothic");
     // A character the first face lacks comes from the next one.
     EXPECT_EQ(glyph_face_family(latin, U'星'), "IPAexGothic");
+    EXPECT_EQ(glyph_face_family(latin, U'ｱ'), "IPAexGothic");  // half-width katakana
 }
 
 TEST(glyph_outlines, a_named_face_is_used_when_present) {
