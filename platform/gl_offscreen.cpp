@@ -35,6 +35,8 @@ bool open_gl_offscreen(gl_offscreen_context& context, int width, int height, std
         return false;
     }
     auto state = std::make_unique<gl_offscreen_state>();
+    // The display is never terminated: that would unload Mesa's driver, whose allocations then
+    // show up as leaks of an unknown module, and the display is a process-wide singleton anyway.
     state->display = surfaceless_display();
     if (state->display == EGL_NO_DISPLAY || !eglInitialize(state->display, nullptr, nullptr)) {
         error = "no EGL surfaceless display";
@@ -42,7 +44,6 @@ bool open_gl_offscreen(gl_offscreen_context& context, int width, int height, std
     }
     if (!eglBindAPI(EGL_OPENGL_API)) {
         error = "EGL cannot bind desktop OpenGL";
-        eglTerminate(state->display);
         return false;
     }
     const EGLint config_attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
@@ -51,7 +52,6 @@ bool open_gl_offscreen(gl_offscreen_context& context, int width, int height, std
     EGLint count = 0;
     if (!eglChooseConfig(state->display, config_attributes, &config, 1, &count) || count < 1) {
         error = "no EGL config for desktop OpenGL";
-        eglTerminate(state->display);
         return false;
     }
     // No profile attributes: Mesa then gives a compatibility context.
@@ -60,7 +60,6 @@ bool open_gl_offscreen(gl_offscreen_context& context, int width, int height, std
         !eglMakeCurrent(state->display, EGL_NO_SURFACE, EGL_NO_SURFACE, state->context)) {
         error = "cannot create or bind the EGL context";
         if (state->context != EGL_NO_CONTEXT) eglDestroyContext(state->display, state->context);
-        eglTerminate(state->display);
         return false;
     }
     glGenFramebuffers(1, &state->framebuffer);
@@ -108,7 +107,6 @@ void close_gl_offscreen(gl_offscreen_context& context) {
     }
     eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (s.context != EGL_NO_CONTEXT) eglDestroyContext(s.display, s.context);
-    eglTerminate(s.display);
     context.state.reset();
     context.width = context.height = 0;
 }
