@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct line_case {
     std::vector<float> xs;  // where each glyph starts
     float scale;
 };
+
+void PrintTo(const line_case& c, std::ostream* out) { *out << c.source; }
 
 class markup_line_alignment : public markup_layout,
                               public testing::WithParamInterface<line_case> {};
@@ -193,6 +196,8 @@ struct block_case {
     int lines;
     layout_extent extent;
 };
+
+void PrintTo(const block_case& c, std::ostream* out) { *out << c.source; }
 
 class markup_measure : public markup_layout, public testing::WithParamInterface<block_case> {};
 

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -46,6 +47,8 @@ struct parse_case {
     const char* tokens;
     bool ok;
 };
+
+void PrintTo(const parse_case& c, std::ostream* out) { *out << c.source; }
 
 class markup_parse : public testing::TestWithParam<parse_case> {};
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -42,6 +43,8 @@ struct measure_case {
     float width;
     int count;
 };
+
+void PrintTo(const measure_case& c, std::ostream* out) { *out << c.text; }
 
 class measure_walks_like_drawing : public plain_text,
                                    public testing::WithParamInterface<measure_case> {};

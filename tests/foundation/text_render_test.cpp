@@ -184,4 +184,13 @@ TEST_F(text_render, a_glyph_list_ends_at_the_advance) {
     EXPECT_NEAR(second - first, a->advance * 32.0f, 1.5f);
 }
 
+TEST_F(text_render, outlines_as_lines_when_not_filled) {
+    const long filled = lit_pixels(render("O"));
+    font.single_byte.polygons = false;
+    font.single_byte.glyphs.clear();
+    const long outlined = lit_pixels(render("O"));
+    EXPECT_GT(outlined, 40);
+    EXPECT_LT(outlined, filled / 2);
+}
+
 }  // namespace
