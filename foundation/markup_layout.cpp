@@ -180,7 +180,7 @@ struct layout_walk {
         ++state().line_items;
     }
 
-    void align_line(std::size_t cursor) {
+    void align_markup_line(std::size_t cursor) {
         layout_state& st = state();
         std::uint8_t alignment = st.alignment;
         if (cursor < object.tokens.size()) {
@@ -215,7 +215,7 @@ struct layout_walk {
         }
     }
 
-    void draw_run(const std::string& run) {
+    void draw_markup_run(const std::string& run) {
         layout_state& st = state();
         const float size = st.size;
         float total = 0.0f;
@@ -240,7 +240,7 @@ struct layout_walk {
         extend_right();
     }
 
-    void draw_symbol(std::int32_t type) {
+    void draw_markup_symbol(std::int32_t type) {
         space_before_item();
         const float size = state().size;
         d.push(d.context);
@@ -259,7 +259,7 @@ struct layout_walk {
         extend_right();
     }
 
-    void apply_command(const markup_command& command) {
+    void apply_markup_command(const markup_command& command) {
         layout_state& st = state();
         const float s = st.size;
         switch (markup_command_type_of(command.command)) {
@@ -304,7 +304,7 @@ struct layout_walk {
                 break;
             case markup_cdot:
             case markup_copyright:
-                draw_symbol(markup_command_type_of(command.command));
+                draw_markup_symbol(markup_command_type_of(command.command));
                 break;
             default:  // Center and Right act only at the start of a line; scripts draw nothing
                 break;
@@ -323,7 +323,7 @@ struct layout_walk {
         st.tabs.clear();
         st.tab_index = 0;
         st.baseline_y = object.pen_y;
-        align_line(index + 1);
+        align_markup_line(index + 1);
     }
 
     void close_group() {
@@ -338,7 +338,7 @@ struct layout_walk {
         d.set_colour(d.context, state().colour);
     }
 
-    void walk(const layout_state& start) {
+    void draw_markup_tokens(const layout_state& start) {
         object.saved_states.clear();
         object.state = start;
         object.state.colour = d.current_colour(d.context);
@@ -347,16 +347,16 @@ struct layout_walk {
         object.pending_drop = 0.0f;
         move(0.0f, -object.state.box.depth);
         object.state.baseline_y = object.pen_y;
-        align_line(0);
+        align_markup_line(0);
         const std::size_t count = object.tokens.size();
         for (std::size_t i = 0; i < count; ++i) {
             const markup_token& token = object.tokens[i];
             switch (token.kind) {
                 case markup_token_kind::command:
-                    apply_command(command_of(object, token));
+                    apply_markup_command(command_of(object, token));
                     break;
                 case markup_token_kind::run:
-                    draw_run(object.runs[static_cast<std::size_t>(token.index)]);
+                    draw_markup_run(object.runs[static_cast<std::size_t>(token.index)]);
                     break;
                 case markup_token_kind::group_open:
                     open_group(i);
@@ -370,7 +370,7 @@ struct layout_walk {
                     state().tab_index = 0;
                     object.pending_drop = state().size;
                     if (i + 1 < count) {
-                        align_line(i + 1);
+                        align_markup_line(i + 1);
                         move(0.0f, -state().line.height);
                     }
                     break;
@@ -379,7 +379,7 @@ struct layout_walk {
                     move(state().left - object.pen_x, state().line.height);
                     state().tab_index = 0;
                     object.pending_drop = state().size;
-                    if (i + 1 < count) align_line(i + 1);
+                    if (i + 1 < count) align_markup_line(i + 1);
                     break;
             }
         }
@@ -395,7 +395,7 @@ void draw_boxed(text_object& object, outline_font& font, std::uint8_t alignment,
     start.right = start.box.width;
     start.alignment = alignment;
     layout_walk walk{object, font, font.drawer};
-    walk.walk(start);
+    walk.draw_markup_tokens(start);
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ void glyph_black_box(glyph_cache& cache, char32_t code, float& width, float& hei
     }
 }
 
+void draw_glyph_dbcs(glyph_cache& cache, char32_t code) {
+    if (const glyph* g = find_glyph(cache, code))
+        text_font.drawer.draw_glyph(text_font.drawer.context, cache, code, *g);
+}
+
 bool is_single_byte_character(char32_t code) {
     return code < 0x80 || (code >= 0xFF61 && code <= 0xFF9F);
 }

@@ -56,7 +56,9 @@ void set_face_name(glyph_cache& cache, std::string_view name);
 // cannot be made.
 const glyph* find_glyph(glyph_cache& cache, char32_t code);
 bool make_glyph(glyph_cache& cache, char32_t code);
-inline bool ensure_glyph_sbcs(glyph_cache& cache, char32_t code) { return find_glyph(cache, code); }
+inline bool make_glyph_sbcs(glyph_cache& cache, char32_t code) { return make_glyph(cache, code); }
+inline bool make_glyph_dbcs(glyph_cache& cache, char32_t code) { return make_glyph(cache, code); }
+inline bool ensure_glyph_sbcs(glyph_cache& cache, char32_t code) { return make_glyph(cache, code); }
 // Black box of a glyph; width and height are left as they are when it cannot be made.
 void glyph_black_box(glyph_cache& cache, char32_t code, float& width, float& height);
 // Compiles the glyph's display list if it has none yet (GL context current); 0 when it cannot.
@@ -84,6 +86,10 @@ struct text_drawer {
 
 // Draws with OpenGL in the current context.
 text_drawer gl_text_drawer();
+
+// Draws one glyph of the cache with the global font's drawer, moving the origin by its
+// advance; nothing when it cannot be made.
+void draw_glyph_dbcs(glyph_cache& cache, char32_t code);
 
 struct outline_font {
     glyph_cache single_byte{"Arial Black", glyph_script::latin};
