@@ -92,7 +92,7 @@ struct text_object {
     layout_state state;
     float pen_x = 0.0f;
     float pen_y = 0.0f;
-    float pending_drop = 0.0f;
+    float pending_drop = 0.0f;  // set at line breaks and readings; a group closes on baseline_y
     float measuring_size = 1.0f;
 };
 

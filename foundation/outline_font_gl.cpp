@@ -38,7 +38,9 @@ void gl_push(void*) { glPushMatrix(); }
 void gl_pop(void*) { glPopMatrix(); }
 
 void gl_draw_glyph(void*, glyph_cache& cache, char32_t code, const glyph& g) {
-    if (const std::uint32_t list = glyph_display_list(cache, code))
+    if (g.display_list != 0)
+        glCallList(g.display_list);
+    else if (const std::uint32_t list = glyph_display_list(cache, code))
         glCallList(list);
     else
         glTranslatef(g.advance, 0.0f, 0.0f);  // left out, but the text keeps its place

@@ -193,4 +193,31 @@ TEST_F(text_render, outlines_as_lines_when_not_filled) {
     EXPECT_LT(outlined, filled / 2);
 }
 
+int failed_builds = 0;
+
+bool any_metrics(glyph_cache&, char32_t, glyph_metrics& out) {
+    out = {0.5f, 0.7f, 0.75f};
+    return true;
+}
+
+bool failing_build(glyph_cache&, char32_t, std::uint32_t) {
+    ++failed_builds;
+    return false;
+}
+
+const glyph_source broken_outlines{any_metrics, failing_build};
+
+TEST_F(text_render, an_outline_that_fails_is_left_out_once_and_keeps_its_place) {
+    font.single_byte.source = &broken_outlines;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    draw_text(font, "AA", 0.0f);
+    draw_text(font, "A", 0.0f);
+    EXPECT_EQ(failed_builds, 1);
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_FLOAT_EQ(m[12], 3 * 0.75f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
