@@ -69,7 +69,8 @@ void kanji_glyphs_500(benchmark::State& state) {
 }
 BENCHMARK(kanji_glyphs_500)->Unit(benchmark::kMillisecond);
 
-const std::string label = "Andromeda Galaxy M31 {銀河|ぎんが}アンドロメダ大星雲 2.5 Mly";  // 40 drawn
+const std::string label =
+    "Andromeda Galaxy M31 {銀河|ぎんが}アンドロメダ大星雲 2.5 Mly";  // 40 drawn
 
 void draw_label(benchmark::State& state, bool finish) {
     gl_offscreen_context context;
@@ -92,8 +93,12 @@ void draw_label(benchmark::State& state, bool finish) {
     float w = 0, h = 0;
     state.counters["characters"] = static_cast<double>(measure_text(font, label, w, h));
 }
-void draw_label_40(benchmark::State& state) { draw_label(state, false); }
-void draw_label_40_finished(benchmark::State& state) { draw_label(state, true); }
+void draw_label_40(benchmark::State& state) {
+    draw_label(state, false);
+}
+void draw_label_40_finished(benchmark::State& state) {
+    draw_label(state, true);
+}
 BENCHMARK(draw_label_40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(draw_label_40_finished)->Unit(benchmark::kMicrosecond);
 

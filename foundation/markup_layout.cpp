@@ -185,11 +185,20 @@ struct layout_walk {
         std::uint8_t alignment = st.alignment;
         if (cursor < object.tokens.size()) {
             switch (type_of(object, object.tokens[cursor])) {
-                case markup_left: alignment = 0; break;
-                case markup_center: alignment = 1; break;
-                case markup_right: alignment = 2; break;
-                case markup_kintou: alignment = 3; break;
-                default: break;
+                case markup_left:
+                    alignment = 0;
+                    break;
+                case markup_center:
+                    alignment = 1;
+                    break;
+                case markup_right:
+                    alignment = 2;
+                    break;
+                case markup_kintou:
+                    alignment = 3;
+                    break;
+                default:
+                    break;
             }
         }
         object.measuring_size = st.size;
@@ -263,8 +272,12 @@ struct layout_walk {
         layout_state& st = state();
         const float s = st.size;
         switch (markup_command_type_of(command.command)) {
-            case markup_left: st.alignment = 0; break;
-            case markup_kintou: st.alignment = 3; break;
+            case markup_left:
+                st.alignment = 0;
+                break;
+            case markup_kintou:
+                st.alignment = 3;
+                break;
             case markup_color:
                 st.colour = {number_or(command, 0, 0.0f), number_or(command, 1, 0.0f),
                              number_or(command, 2, 0.0f), number_or(command, 3, 1.0f)};

@@ -44,11 +44,17 @@ constexpr backslash_name backslash_names[] = {
     {"Table", markup_table},   {"Cdot", markup_cdot},     {"c", markup_copyright},
 };
 
-char at(std::string_view s, std::size_t p) { return p < s.size() ? s[p] : '\0'; }
+char at(std::string_view s, std::size_t p) {
+    return p < s.size() ? s[p] : '\0';
+}
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -71,8 +77,16 @@ std::int32_t first_row_of(std::int32_t type) {
 
 bool is_special(char c) {
     switch (c) {
-        case '\0': case '{': case '}': case '|': case '\\':
-        case '&': case '_': case '^': case '%': case '\n':
+        case '\0':
+        case '{':
+        case '}':
+        case '|':
+        case '\\':
+        case '&':
+        case '_':
+        case '^':
+        case '%':
+        case '\n':
             return true;
         default:
             return false;
@@ -121,7 +135,8 @@ bool parse_command(text_object& object, std::string_view s, std::size_t& p) {
     }
     markup_command command;
     command.command = first_row_of(type);
-    const std::int32_t kind = markup_commands[static_cast<std::size_t>(command.command)].argument_kind;
+    const std::int32_t kind =
+        markup_commands[static_cast<std::size_t>(command.command)].argument_kind;
     if (kind != 0 && at(s, p) == '[') {
         ++p;
         std::string argument;
@@ -244,7 +259,9 @@ text_object make_text_object(std::string_view source) {
     return object;
 }
 
-text_object init_empty_text_object() { return text_object{}; }
+text_object init_empty_text_object() {
+    return text_object{};
+}
 
 void clear_text_object(text_object& object) {
     object.tokens.clear();

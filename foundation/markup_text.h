@@ -73,7 +73,7 @@ struct layout_state {
     layout_extent line;
     float size = 1.0f;
     std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
-    float spacing = 0.0f;  // between the items of a spread line
+    float spacing = 0.0f;        // between the items of a spread line
     std::uint8_t alignment = 0;  // 0 left, 1 centre, 2 right, 3 spread
     std::vector<float> tabs;     // right edges of the table columns
     std::int32_t tab_index = 0;

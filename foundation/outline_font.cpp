@@ -28,7 +28,9 @@ const glyph_source system_source{system_metrics, system_build_list};
 
 }  // namespace
 
-const glyph_source& system_glyph_source() { return system_source; }
+const glyph_source& system_glyph_source() {
+    return system_source;
+}
 
 glyph_cache::glyph_cache(std::string_view name, glyph_script script_) : script(script_) {
     face_name = utf8_prefix(name, max_face_name_chars);
@@ -57,7 +59,9 @@ const glyph* find_glyph(glyph_cache& cache, char32_t code) {
     return &cache.glyphs.emplace(code, g).first->second;
 }
 
-bool make_glyph(glyph_cache& cache, char32_t code) { return find_glyph(cache, code) != nullptr; }
+bool make_glyph(glyph_cache& cache, char32_t code) {
+    return find_glyph(cache, code) != nullptr;
+}
 
 void glyph_black_box(glyph_cache& cache, char32_t code, float& width, float& height) {
     if (const glyph* g = find_glyph(cache, code)) {
@@ -205,7 +209,7 @@ int measure_text(outline_font& font, std::string_view text, float& width, float&
             case item_kind::subscript:
                 if (const glyph* g = find_glyph(cache_for(font, item.code), item.code)) {
                     const float s = item.kind == item_kind::superscript ? font.superscript_scale
-                                                                         : font.subscript_scale;
+                                                                        : font.subscript_scale;
                     add(s * g->black_box_width, g->height);
                 }
                 break;
@@ -305,7 +309,9 @@ void draw_text(outline_font& font, std::string_view text, float spacing) {
     }
 }
 
-void draw_text_default(std::string_view text) { draw_text(text_font, text, 0.0f); }
+void draw_text_default(std::string_view text) {
+    draw_text(text_font, text, 0.0f);
+}
 
 void print_text(const char* format, ...) {
     std::vector<char> buffer(256);
@@ -364,7 +370,9 @@ const std::string& choose_text(const bilingual_text& pair) {
     return text_font.ui_language == 2 ? pair.english : pair.japanese;
 }
 
-void draw_bilingual_text(const bilingual_text& pair) { draw_text_default(choose_text(pair)); }
+void draw_bilingual_text(const bilingual_text& pair) {
+    draw_text_default(choose_text(pair));
+}
 
 void draw_bilingual_text_centred(const bilingual_text& pair) {
     center_text_origin(choose_text(pair));

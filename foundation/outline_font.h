@@ -56,9 +56,15 @@ void set_face_name(glyph_cache& cache, std::string_view name);
 // cannot be made.
 const glyph* find_glyph(glyph_cache& cache, char32_t code);
 bool make_glyph(glyph_cache& cache, char32_t code);
-inline bool make_glyph_sbcs(glyph_cache& cache, char32_t code) { return make_glyph(cache, code); }
-inline bool make_glyph_dbcs(glyph_cache& cache, char32_t code) { return make_glyph(cache, code); }
-inline bool ensure_glyph_sbcs(glyph_cache& cache, char32_t code) { return make_glyph(cache, code); }
+inline bool make_glyph_sbcs(glyph_cache& cache, char32_t code) {
+    return make_glyph(cache, code);
+}
+inline bool make_glyph_dbcs(glyph_cache& cache, char32_t code) {
+    return make_glyph(cache, code);
+}
+inline bool ensure_glyph_sbcs(glyph_cache& cache, char32_t code) {
+    return make_glyph(cache, code);
+}
 // Black box of a glyph; width and height are left as they are when it cannot be made.
 void glyph_black_box(glyph_cache& cache, char32_t code, float& width, float& height);
 // Compiles the glyph's display list if it has none yet (GL context current); 0 when it cannot.
@@ -98,7 +104,8 @@ struct outline_font {
     float ruby_scale = 0.3f;
     float superscript_scale = 0.6f;
     float subscript_scale = 0.6f;
-    int ui_language = 2;  // copied from the configuration: 0 Japanese with ruby, 1 Japanese, 2 English
+    int ui_language =
+        2;  // copied from the configuration: 0 Japanese with ruby, 1 Japanese, 2 English
     text_drawer drawer = gl_text_drawer();
 };
 

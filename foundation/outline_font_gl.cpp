@@ -32,10 +32,18 @@ std::uint32_t glyph_display_list(glyph_cache& cache, char32_t code) {
 
 namespace {
 
-void gl_translate(void*, float x, float y) { glTranslatef(x, y, 0.0f); }
-void gl_scale(void*, float sx, float sy) { glScalef(sx, sy, 1.0f); }
-void gl_push(void*) { glPushMatrix(); }
-void gl_pop(void*) { glPopMatrix(); }
+void gl_translate(void*, float x, float y) {
+    glTranslatef(x, y, 0.0f);
+}
+void gl_scale(void*, float sx, float sy) {
+    glScalef(sx, sy, 1.0f);
+}
+void gl_push(void*) {
+    glPushMatrix();
+}
+void gl_pop(void*) {
+    glPopMatrix();
+}
 
 void gl_draw_glyph(void*, glyph_cache& cache, char32_t code, const glyph& g) {
     if (g.display_list != 0)
@@ -46,7 +54,9 @@ void gl_draw_glyph(void*, glyph_cache& cache, char32_t code, const glyph& g) {
         glTranslatef(g.advance, 0.0f, 0.0f);  // left out, but the text keeps its place
 }
 
-void gl_set_colour(void*, const text_colour& c) { glColor4f(c[0], c[1], c[2], c[3]); }
+void gl_set_colour(void*, const text_colour& c) {
+    glColor4f(c[0], c[1], c[2], c[3]);
+}
 
 text_colour gl_current_colour(void*) {
     text_colour c{1.0f, 1.0f, 1.0f, 1.0f};

@@ -216,15 +216,23 @@ struct tessellation {
     bool failed = false;
 };
 
-void GLAPIENTRY tess_begin(GLenum type) { glBegin(type); }
-void GLAPIENTRY tess_vertex(void* data) { glVertex3dv(static_cast<const GLdouble*>(data)); }
-void GLAPIENTRY tess_end() { glEnd(); }
-void GLAPIENTRY tess_combine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* user) {
+void GLAPIENTRY tess_begin(GLenum type) {
+    glBegin(type);
+}
+void GLAPIENTRY tess_vertex(void* data) {
+    glVertex3dv(static_cast<const GLdouble*>(data));
+}
+void GLAPIENTRY tess_end() {
+    glEnd();
+}
+void GLAPIENTRY tess_combine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* user) {
     auto& t = *static_cast<tessellation*>(user);
     t.extra.push_back({coords[0], coords[1], coords[2]});
     *out = t.extra.back().data();
 }
-void GLAPIENTRY tess_error(GLenum, void* user) { static_cast<tessellation*>(user)->failed = true; }
+void GLAPIENTRY tess_error(GLenum, void* user) {
+    static_cast<tessellation*>(user)->failed = true;
+}
 
 bool tessellate(std::vector<std::vector<point>>& contours) {
     GLUtesselator* tess = gluNewTess();

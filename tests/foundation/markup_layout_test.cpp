@@ -13,7 +13,7 @@ namespace {
 enum class box_mode { left, centred, right };
 
 class markup_layout : public testing::Test {
-protected:
+  protected:
     outline_font font;
     text_recorder recorder;
     void SetUp() override { use_fixed_font(font, recorder); }
@@ -40,7 +40,9 @@ struct line_case {
     float scale;
 };
 
-void PrintTo(const line_case& c, std::ostream* out) { *out << c.source; }
+void PrintTo(const line_case& c, std::ostream* out) {
+    *out << c.source;
+}
 
 class markup_line_alignment : public markup_layout,
                               public testing::WithParamInterface<line_case> {};
@@ -119,7 +121,7 @@ TEST_F(markup_layout, ruby_reading_spreads_over_its_base) {
     EXPECT_FLOAT_EQ(glyphs[2].y, 1.0f);
     EXPECT_FLOAT_EQ(glyphs[2].scale, 0.5f);
     EXPECT_NEAR(glyphs[3].x + 0.5f, 2.0f, 1e-5);  // the reading ends with the base
-    EXPECT_FLOAT_EQ(glyphs[4].x, 2.0f);            // and the text goes on after the group
+    EXPECT_FLOAT_EQ(glyphs[4].x, 2.0f);           // and the text goes on after the group
     EXPECT_FLOAT_EQ(glyphs[4].y, 0.0f);
     EXPECT_FLOAT_EQ(glyphs[4].scale, 1.0f);
 
@@ -197,7 +199,9 @@ struct block_case {
     layout_extent extent;
 };
 
-void PrintTo(const block_case& c, std::ostream* out) { *out << c.source; }
+void PrintTo(const block_case& c, std::ostream* out) {
+    *out << c.source;
+}
 
 class markup_measure : public markup_layout, public testing::WithParamInterface<block_case> {};
 
@@ -214,13 +218,13 @@ TEST_P(markup_measure, gives_lines_and_extents) {
     EXPECT_FLOAT_EQ(extent.depth, c.extent.depth) << c.source;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, markup_measure,
-    testing::Values(block_case{"", 0, {0, 0, 0}}, block_case{"AB\n\nCD\n\nm", 3, {2, 1, -2}},
-                    block_case{"{漢字|かな}", 1, {2, 1.5f, 0}},
-                    block_case{"\\Table[4,6]A&B", 1, {10, 1, 0}},
-                    block_case{"\\Size[2]AB\\Hspace[1]", 1, {6, 2, 0}},
-                    block_case{"A\\Cdot B", 1, {3, 1, 0}},
-                    block_case{"a#b", 1, {2, 1, 0}}));
+INSTANTIATE_TEST_SUITE_P(cases, markup_measure,
+                         testing::Values(block_case{"", 0, {0, 0, 0}},
+                                         block_case{"AB\n\nCD\n\nm", 3, {2, 1, -2}},
+                                         block_case{"{漢字|かな}", 1, {2, 1.5f, 0}},
+                                         block_case{"\\Table[4,6]A&B", 1, {10, 1, 0}},
+                                         block_case{"\\Size[2]AB\\Hspace[1]", 1, {6, 2, 0}},
+                                         block_case{"A\\Cdot B", 1, {3, 1, 0}},
+                                         block_case{"a#b", 1, {2, 1, 0}}));
 
 }  // namespace

@@ -33,10 +33,18 @@ std::string describe(const text_object& object) {
                 }
                 break;
             }
-            case markup_token_kind::group_open: out += '{'; break;
-            case markup_token_kind::group_close: out += '}'; break;
-            case markup_token_kind::line_break: out += "BR"; break;
-            case markup_token_kind::ruby_separator: out += '|'; break;
+            case markup_token_kind::group_open:
+                out += '{';
+                break;
+            case markup_token_kind::group_close:
+                out += '}';
+                break;
+            case markup_token_kind::line_break:
+                out += "BR";
+                break;
+            case markup_token_kind::ruby_separator:
+                out += '|';
+                break;
         }
     }
     return out;
@@ -48,7 +56,9 @@ struct parse_case {
     bool ok;
 };
 
-void PrintTo(const parse_case& c, std::ostream* out) { *out << c.source; }
+void PrintTo(const parse_case& c, std::ostream* out) {
+    *out << c.source;
+}
 
 class markup_parse : public testing::TestWithParam<parse_case> {};
 
@@ -70,11 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"A\\Cdot B", "'A' Cdot 'B'", true},
         parse_case{"\\color[1,0,0]red", "Color[1,0,0] 'red'", true},
         parse_case{"\\LEFT\\center\\Right\\kintou x", "Left Center Right Kintou 'x'", true},
-        parse_case{"\\Rsize[0.5]\\Hspace[1.5]\\Vspace[-2]",
-                   "Rsize[0.5] Hspace[1.5] Vspace[-2]", true},
+        parse_case{"\\Rsize[0.5]\\Hspace[1.5]\\Vspace[-2]", "Rsize[0.5] Hspace[1.5] Vspace[-2]",
+                   true},
         parse_case{"\\Table[3, 4 ,5]", "Table[3,4,5]", true},
-        parse_case{"\\Color[,1]", "Color[1]", true},
-        parse_case{"\\Size[+2.5e1]", "Size[25]", true},
+        parse_case{"\\Color[,1]", "Color[1]", true}, parse_case{"\\Size[+2.5e1]", "Size[25]", true},
         parse_case{"\\Size x", "Size ' x'", true},  // no list: the blank stays
         parse_case{"\\c 2026 \\C", "Copyright '2026 ' Copyright", true},
         parse_case{"x_2", "'x' Subscript '2'", true},
@@ -82,24 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"a& b", "'a' Delimiter 'b'", true},
         // Groups and ruby readings.
         parse_case{"{漢字|かんじ}", "{ '漢字' | Kintou Rsize[0.5] 'かんじ' }", true},
-        parse_case{"a{b{c}d}e", "'a' { 'b' { 'c' } 'd' } 'e'", true},
-        parse_case{"{}", "{ }", true},
+        parse_case{"a{b{c}d}e", "'a' { 'b' { 'c' } 'd' } 'e'", true}, parse_case{"{}", "{ }", true},
         // Line feeds, line breaks and comments.
         parse_case{"line one\nline two", "'line oneline two'", true},
         parse_case{"line one\n\nline two", "'line one' BR 'line two'", true},
-        parse_case{"a\n\n\n\nb", "'a' BR 'b'", true},
-        parse_case{"a\\\\b", "'a' BR 'b'", true},
-        parse_case{"50% off\nmore", "'50more'", true},
-        parse_case{"% only a comment", "", true},
+        parse_case{"a\n\n\n\nb", "'a' BR 'b'", true}, parse_case{"a\\\\b", "'a' BR 'b'", true},
+        parse_case{"50% off\nmore", "'50more'", true}, parse_case{"% only a comment", "", true},
         parse_case{"星座\\Size[2]星", "'星座' Size[2] '星'", true},
         // Malformed texts keep what came before the fault.
-        parse_case{"ok \\Nosuch text", "'ok '", false},
-        parse_case{"x}y", "'x'", false},
-        parse_case{"{abc", "{ 'abc'", false},
-        parse_case{"a\\Size[2", "'a'", false},
-        parse_case{"a\\Size[two]b", "'a'", false},
-        parse_case{"a\\Size[1e99]", "'a'", false},
-        parse_case{"a\\", "'a'", false},   // the backslash must not step past the end
+        parse_case{"ok \\Nosuch text", "'ok '", false}, parse_case{"x}y", "'x'", false},
+        parse_case{"{abc", "{ 'abc'", false}, parse_case{"a\\Size[2", "'a'", false},
+        parse_case{"a\\Size[two]b", "'a'", false}, parse_case{"a\\Size[1e99]", "'a'", false},
+        parse_case{"a\\", "'a'", false},    // the backslash must not step past the end
         parse_case{"a\\星", "'a'", false},  // a multi-byte name is one unknown name
         parse_case{"a\\&", "'a'", false}));
 
@@ -118,8 +121,8 @@ TEST(markup_parse, numbers_ignore_the_process_locale) {
     // A locale with a decimal comma must not change how "0.5" reads.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") ||
-                          std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    const bool switched =
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
     const text_object object = make_text_object("\\Rsize[0.5]");
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_EQ(object.commands.size(), 1u);

@@ -11,7 +11,7 @@
 namespace {
 
 class plain_text : public testing::Test {
-protected:
+  protected:
     outline_font font;
     text_recorder recorder;
     void SetUp() override { use_fixed_font(font, recorder); }
@@ -19,7 +19,7 @@ protected:
 
 // The global font drawn into a recorder for the duration of a test.
 class global_text : public testing::Test {
-protected:
+  protected:
     text_recorder recorder;
     text_drawer saved_drawer = text_font.drawer;
     const glyph_source* saved_single = text_font.single_byte.source;
@@ -44,7 +44,9 @@ struct measure_case {
     int count;
 };
 
-void PrintTo(const measure_case& c, std::ostream* out) { *out << c.text; }
+void PrintTo(const measure_case& c, std::ostream* out) {
+    *out << c.text;
+}
 
 class measure_walks_like_drawing : public plain_text,
                                    public testing::WithParamInterface<measure_case> {};
@@ -68,18 +70,18 @@ TEST_P(measure_walks_like_drawing, measured_width_is_where_drawing_ends) {
 INSTANTIATE_TEST_SUITE_P(
     cases, measure_walks_like_drawing,
     testing::Values(measure_case{"", 0.0f, 0}, measure_case{"AB", 2.0f, 2},
-                    measure_case{"\\\"o", 1.0f, 1},     // the accent takes no room
-                    measure_case{"\\'e", 1.0f, 1},      //
-                    measure_case{"\\c", 1.0f, 1},       // circled c: one advance of the circle
-                    measure_case{"x^2", 1.24f, 2},      // 0.6 x the black box of '2'
-                    measure_case{"H_2O", 2.24f, 3},     //
+                    measure_case{"\\\"o", 1.0f, 1},  // the accent takes no room
+                    measure_case{"\\'e", 1.0f, 1},   //
+                    measure_case{"\\c", 1.0f, 1},    // circled c: one advance of the circle
+                    measure_case{"x^2", 1.24f, 2},   // 0.6 x the black box of '2'
+                    measure_case{"H_2O", 2.24f, 3},  //
                     measure_case{"{冥王|めいおう}星", 3.0f, 3},
-                    measure_case{"a#b", 2.0f, 2},       // no glyph for '#': left out
-                    measure_case{"ab^", 2.0f, 2},       // a trailing mark ends the text
-                    measure_case{"\\星a", 1.0f, 1},     // the backslash takes the whole kanji
+                    measure_case{"a#b", 2.0f, 2},    // no glyph for '#': left out
+                    measure_case{"ab^", 2.0f, 2},    // a trailing mark ends the text
+                    measure_case{"\\星a", 1.0f, 1},  // the backslash takes the whole kanji
                     measure_case{"ｱｲ", 1.0f, 2},
-                    measure_case{"^星", 2.0f, 2},       // scripts are for Latin text only
-                    measure_case{"ab|cd", 2.0f, 2}));   // an unclosed reading ends the text
+                    measure_case{"^星", 2.0f, 2},      // scripts are for Latin text only
+                    measure_case{"ab|cd", 2.0f, 2}));  // an unclosed reading ends the text
 
 TEST_F(plain_text, characters_choose_their_face) {
     draw_text(font, "Aｱé星", 0.0f);

@@ -21,9 +21,13 @@ bool fixed_metrics(glyph_cache&, char32_t code, glyph_metrics& out) {
     return true;
 }
 
-bool no_list(glyph_cache&, char32_t, std::uint32_t) { return false; }
+bool no_list(glyph_cache&, char32_t, std::uint32_t) {
+    return false;
+}
 
-text_recorder& rec(void* context) { return *static_cast<text_recorder*>(context); }
+text_recorder& rec(void* context) {
+    return *static_cast<text_recorder*>(context);
+}
 
 void r_translate(void* c, float x, float y) {
     auto& f = rec(c).now;
@@ -37,7 +41,9 @@ void r_scale(void* c, float sx, float sy) {
     f.sy *= sy;
 }
 
-void r_push(void* c) { rec(c).stack.push_back(rec(c).now); }
+void r_push(void* c) {
+    rec(c).stack.push_back(rec(c).now);
+}
 
 void r_pop(void* c) {
     auto& r = rec(c);
@@ -62,8 +68,12 @@ void r_glyph(void* c, glyph_cache& cache, char32_t code, const glyph& g) {
     r.now.x += r.now.sx * g.advance;
 }
 
-void r_set_colour(void* c, const text_colour& colour) { rec(c).colour = colour; }
-text_colour r_colour(void* c) { return rec(c).colour; }
+void r_set_colour(void* c, const text_colour& colour) {
+    rec(c).colour = colour;
+}
+text_colour r_colour(void* c) {
+    return rec(c).colour;
+}
 
 void r_symbol(text_recorder& r, recorded_mark::kind_type kind, float cx, float cy, float radius) {
     recorded_mark m;

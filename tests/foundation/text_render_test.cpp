@@ -43,7 +43,7 @@ bool read_png(const std::string& path, picture& p) {
 }
 
 class text_render : public testing::Test {
-protected:
+  protected:
     gl_offscreen_context context;
     outline_font font;  // display lists belong to this test's context
 
@@ -141,7 +141,8 @@ TEST_F(text_render, ruby_reading_matches_its_reference) {
     // The reading stands above the base: light in the rows above one em over the baseline.
     long above = 0;
     for (int y = 0; y < height - 8 - 34; ++y)
-        for (int x = 0; x < width; ++x) above += p.rgb[static_cast<std::size_t>((y * width + x) * 3)] > 127;
+        for (int x = 0; x < width; ++x)
+            above += p.rgb[static_cast<std::size_t>((y * width + x) * 3)] > 127;
     EXPECT_GT(above, 50);
     // The same text in markup draws the same reading over the same base.
     const picture markup = render("{冥王星|めいおうせい}", true);
