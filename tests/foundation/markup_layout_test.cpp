@@ -228,3 +228,73 @@ INSTANTIATE_TEST_SUITE_P(cases, markup_measure,
                                          block_case{"a#b", 1, {2, 1, 0}}));
 
 }  // namespace
+
+namespace {
+
+TEST_F(markup_layout, any_mixture_of_markup_parses_and_draws_safely) {
+    // Pieces that meet at the parser's edges: commands cut short, stray braces and bars,
+    // comments, line feeds, multi-byte text and bytes that are not UTF-8.
+    const char* pieces[] = {"{",
+                            "}",
+                            "|",
+                            "\\",
+                            "\\\\",
+                            "&",
+                            "_",
+                            "^",
+                            "%",
+                            "\n",
+                            "\n\n",
+                            "[",
+                            "]",
+                            ",",
+                            "\\Size[2]",
+                            "\\Rsize[0]",
+                            "\\Kintou",
+                            "\\Center",
+                            "\\Right",
+                            "\\Table[1,2]",
+                            "\\Hspace[-1]",
+                            "\\Vspace[1]",
+                            "\\Cdot",
+                            "\\c",
+                            "\\Color[1",
+                            "A",
+                            "m",
+                            "漢",
+                            "かな",
+                            "\xE6",
+                            "\xFF",
+                            " ",
+                            "#"};
+    unsigned state = 12345;
+    for (int n = 0; n < 3000; ++n) {
+        std::string source;
+        const int count = 1 + n % 24;
+        for (int i = 0; i < count; ++i) {
+            state = state * 1103515245u + 12345u;
+            source += pieces[(state >> 16) % (sizeof pieces / sizeof *pieces)];
+        }
+        text_object object = make_text_object(source);
+        ASSERT_LE(object.parse_end, source.size());
+        for (const auto& token : object.tokens) {
+            if (token.kind == markup_token_kind::command) {
+                ASSERT_LT(static_cast<std::size_t>(token.index), object.commands.size());
+            }
+            if (token.kind == markup_token_kind::run) {
+                ASSERT_LT(static_cast<std::size_t>(token.index), object.runs.size());
+            }
+        }
+        recorder.stack.clear();
+        draw_markup_centred(object, 5.0f, font);
+        ASSERT_TRUE(recorder.stack.empty()) << source;
+        ASSERT_EQ(recorder.unbalanced_pops, 0) << source;
+        recorder.marks.clear();
+        float w = 0, h = 0;
+        measure_text(font, source, w, h);
+        draw_text(font, source, 0.1f);
+        ASSERT_TRUE(recorder.stack.empty()) << source;
+    }
+}
+
+}  // namespace
