@@ -193,6 +193,7 @@ struct configuration {
     int capture_type = capture_avi;
     std::string movie_file_name = "movie.avi";
     std::string base_file_name = "mv_C_";  // "mv_%c_" with the EyeCLR letter
+    std::string movie_codec = "mjpeg";      // stands in for the compressor dialog's choice
 
     configuration();
     bool operator==(const configuration&) const = default;
@@ -261,6 +262,10 @@ void read_color_settings(const ini_file& ini);
 
 // Reads up to 12 "host port" pairs; closes the file; true.
 bool read_server_list(std::FILE* file);
+
+// Copies the values that foundation objects keep for themselves: the texture directory and
+// reduction, the AVI file name and codec, the font faces and the language.
+void share_configuration();
 
 float menu_position_angle();
 float menu_rotate_angle();

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "core/configuration.h"
+
+#include "foundation/avi_writer.h"
+#include "foundation/gl_texture.h"
+#include "foundation/outline_font.h"
 #include "core/screen_geometry.h"
 #include "foundation/text_encoding.h"
 
@@ -289,6 +293,9 @@ void read_colors_and_movie(const ini_file& ini) {
     c.movie_enable = read_switch_not_zero(ini, "MakeMovie", "Enable", 0);
     c.capture_type = capture_type_from(ini_string(ini, "MakeMovie", "Type", "AVI"));
     c.movie_file_name = read_name(ini, "MakeMovie", "FileName", "movie.avi");
+    avi_codec codec = avi_codec::mjpeg;
+    const std::string codec_name = ini_string(ini, "MakeMovie", "Codec", "mjpeg");
+    c.movie_codec = parse_avi_codec(codec_name, codec) ? codec_name : "mjpeg";
     c.base_file_name =
         format_base_file_name(read_name(ini, "MakeMovie", "BaseFileName", "mv_%c_"), c.eye_clr);
 }
@@ -325,6 +332,8 @@ void read_configuration_from(const directory_spec& where, const std::string& com
         std::fclose(screen);
     }
 
+    share_configuration();
+
     display_nodes.nodes.clear();
     if (config.controller) {
         std::FILE* servers = open_data_file(where, "servers.dat", "r");
@@ -335,6 +344,16 @@ void read_configuration_from(const directory_spec& where, const std::string& com
             config.controller = false;
         }
     }
+}
+
+void share_configuration() {
+    main_textures.set_directory(data_directory(data_dir_textures).directory);
+    main_textures.set_reduction(config.texture_reduction);
+    movie_writer.file_name = config.movie_file_name;
+    parse_avi_codec(config.movie_codec, movie_writer.preferred_codec);
+    set_face_name(text_font.single_byte, config.face_name_sb);
+    set_face_name(text_font.double_byte, config.face_name_mb);
+    text_font.ui_language = config.ui_language;
 }
 
 void read_configuration(const std::string& computer_name, const std::string& locale_name) {
