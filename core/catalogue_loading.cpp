@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/configuration.h"
 #include "core/splash.h"
 #include "core/view_targets.h"
 #include "deep_sky/constellations.h"
@@ -31,8 +32,6 @@ bool star_catalogue_loaded = false;
 
 namespace {
 
-const char* const data_directory_path = "./data/";  // [Directory] Data, until the reader has it
-
 constexpr int earth_body = 3;
 constexpr int mars_body = 4;
 
@@ -41,24 +40,16 @@ struct file_closer {
 };
 using file_handle = std::unique_ptr<std::FILE, file_closer>;
 
-const directory_spec& data_directory_spec() {
-    static const directory_spec spec = [] {
-        directory_spec d;
-        set_directory_spec(d, data_directory_path);
-        return d;
-    }();
-    return spec;
-}
-
-std::string data_path(const char* name) { return data_file_path(data_directory_spec(), name); }
+std::string data_path(const char* name) { return data_file_path(data_directory(data_dir_data), name); }
 
 file_handle open_data(const char* name, const char* mode) {
-    return file_handle(open_data_file(data_directory_spec(), name, mode));
+    return file_handle(open_data_file(data_directory(data_dir_data), name, mode));
 }
 
 void report_missing(const char* name) {
+    const std::string directory = data_directory(data_dir_data).directory;
     std::fprintf(stderr, "celvan: required catalogue \"%s\" not found in %s; the catalogues after it are not read\n",
-                 name, data_directory_path);
+                 name, directory.empty() ? "the current directory" : directory.c_str());
 }
 
 }  // namespace
@@ -135,7 +126,8 @@ bool load_catalogues() {
     build_halo_models();
     if (reading) {
         set_splash_text("Loading CF96 catalogue...", "惑星位置データを読み込み中...");
-        if (file_handle cf96 = open_data("cf96.dat", "rb")) read_cf96(cf96.get());
+        // Optional: the reader reports a missing file by returning false.
+        read_cf96(data_path("cf96.dat"));
         set_splash_text("Loading Earth's atmosphere data...", "地球大気データを読み込み中...");
         read_atmosphere_table();
         set_splash_text("Loading topography of Earth...", "地球の地形データを読み込み中...");

@@ -3,11 +3,12 @@
 #include <GL/gl.h>
 
 #include "core/configuration.h"
-#include "core/gl_resources_stub.h"
 #include "core/splash.h"
 #include "deep_sky/celestial_grids.h"
 #include "deep_sky/galaxies.h"
 #include "deep_sky/star_sprites.h"
+#include "foundation/gl_texture.h"
+#include "foundation/outline_font.h"
 #include "solar_system/body_drawing.h"
 
 unsigned grid_sphere_list = 0;
@@ -69,8 +70,8 @@ void init_gl_scene() {
     glReadBuffer(GL_BACK);
     glDrawBuffer(GL_BACK);
 
-    set_ruby_enabled(true);
-    set_ruby_size(0.5f);
+    text_font.ruby_enabled = true;
+    text_font.ruby_scale = 0.5f;
 
     const GLfloat ambient0[4] = {0, 0, 0, 1}, diffuse0[4] = {1, 1, 1, 1};
     const GLfloat specular0[4] = {0.5f, 0.5f, 0.5f, 1};
@@ -106,7 +107,7 @@ void init_gl_scene() {
     build_star_sprite_lists();
     build_galaxy_sprite_lists();
 
-    set_texture_directory("./textures/");
+    main_textures.set_directory(data_directory(data_dir_textures).directory);
     glDisable(GL_TEXTURE_2D);
 
     set_splash_text("Creating textures of stars...", "星のテクスチャを作成中...");

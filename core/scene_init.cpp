@@ -1,5 +1,6 @@
 #include "core/scene_init.h"
 
+#include "core/configuration.h"
 #include "core/input_bindings.h"
 #include "core/main_window.h"
 #include "core/start_time.h"
@@ -15,29 +16,23 @@ double start_julian_date_value = 0;
 
 namespace {
 
-// Settings that the configuration does not hold yet; their defaults meanwhile.
-constexpr bool city_lights_setting = false;        // [Earth] CityLights
-constexpr double time_zone_hours_setting = 9.0;    // [TimeZone] DT
-const char* const credit_script_japanese = "credit_roll_J.txt";  // [CreditRoll] ScriptFileNameJ
-const char* const credit_script_english = "credit_roll_E.txt";   // [CreditRoll] ScriptFileNameE
-
 bool credit_scripts_loaded_once = false;
 
 }  // namespace
 
 void init_scene() {
     compute_window_geometry();
-    set_body_display_defaults(city_lights_setting);
+    set_body_display_defaults(config.city_lights);
     load_catalogues();
     set_default_gamepad_map();
     reset_path_intervals();
     if (!credit_scripts_loaded_once) {
         credit_scripts_loaded_once = true;
-        load_credit_script(1, credit_script_japanese);
-        load_credit_script(2, credit_script_english);
+        load_credit_script(1, config.credit_script_j);
+        load_credit_script(2, config.credit_script_e);
     }
     select_target(4);  // the Earth
-    start_julian_date_value = start_julian_date(julian_date_now(), time_zone_hours_setting);
+    start_julian_date_value = start_julian_date(julian_date_now(), config.time_zone_dt);
     set_current_julian_date(start_julian_date_value);
     update_time(true);
     rebuild_orbit_lines();

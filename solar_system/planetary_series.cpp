@@ -1,4 +1,7 @@
 #include "solar_system/planetary_series.h"
 
-// Not built yet: each call does nothing.
-bool read_cf96(std::FILE* file) { (void)file; return false; }
+bool read_cf96(const std::string&) { return false; }
+bool cf96_position(int, double, vec3d& position_au) {
+    position_au = {};
+    return false;
+}

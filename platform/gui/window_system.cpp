@@ -27,6 +27,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/gui/qt_dialogs.h"
+#include "platform/gui/splash_window.h"
 #include "platform/key_state.h"
 #include "platform/single_instance.h"
 #include "platform/trace.h"
@@ -259,6 +260,7 @@ bool init_window_system(std::string& error) {
     s.application = std::make_unique<QApplication>(application_argc, application_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     install_qt_dialog_backends();
+    install_splash_window();
     std::signal(SIGTERM, on_quit_signal);
     std::signal(SIGINT, on_quit_signal);
     return true;

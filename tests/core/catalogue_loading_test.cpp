@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/scene_init.h"
+#include "core/splash.h"
+#include "platform/splash_backend.h"
 #include "foundation/math_types.h"
 
 namespace {
@@ -24,7 +26,6 @@ void called(const char* name) { calls.emplace_back(name); }
 }  // namespace
 
 // core
-void set_splash_text(const std::string& english, const std::string&) { calls.push_back("splash " + english); }
 vec3d galactic_center_viewpoint;
 void set_galactic_center_viewpoint(const vec3d& position_pc) { galactic_center_viewpoint = position_pc; }
 // deep sky
@@ -53,7 +54,7 @@ void create_satellite_orbits() { called("create_satellite_orbits"); }
 void create_minor_planet_orbits() { called("create_minor_planet_orbits"); }
 void create_distance_circles() { called("create_distance_circles"); }
 void build_oort_cloud() { called("build_oort_cloud"); }
-bool read_cf96(std::FILE*) { called("read_cf96"); return true; }
+bool read_cf96(const std::string&) { called("read_cf96"); return true; }
 bool read_atmosphere_table() { called("read_atmosphere_table"); return true; }
 bool read_topography(int, const std::string&) { called("read_topography"); return true; }
 void set_relief_scale_from_setting(int) { called("set_relief_scale_from_setting"); }
@@ -67,6 +68,12 @@ void register_large_bodies() { called("register_large_bodies"); }
 void create_oort_cloud_label() { called("create_oort_cloud_label"); }
 
 namespace {
+
+// The splash window, as a recorder of its status lines (English: the default language).
+bool open_recorder(const std::string&, const std::string&) { return true; }
+void record_status(const std::string& status) { calls.push_back("splash " + status); }
+void close_recorder() {}
+const splash_backend recorder{open_recorder, record_status, close_recorder};
 
 bool has(const std::string& name) {
     for (const auto& call : calls)
@@ -87,8 +94,12 @@ struct data_directory {
         char cwd[4096] = {};
         previous = getcwd(cwd, sizeof cwd) ? cwd : ".";
         EXPECT_EQ(chdir(root.c_str()), 0);
+        set_splash_backend(&recorder);
+        start_splash_thread();
     }
     ~data_directory() {
+        close_splash();
+        set_splash_backend(nullptr);
         EXPECT_EQ(chdir(previous.c_str()), 0);
         std::system(("rm -rf '" + root + "'").c_str());
     }
@@ -139,7 +150,7 @@ TEST(catalogue_loading, every_step_in_order_when_all_files_exist) {
         "splash Loading constellation illustration...", "read_constellation_figures",
         "splash Initializing Oort cloud...", "build_oort_cloud",
         "splash Initializing globular cluster...", "build_cluster_model", "build_halo_models",
-        "splash Loading CF96 catalogue...",
+        "splash Loading CF96 catalogue...", "read_cf96",
         "splash Loading Earth's atmosphere data...", "read_atmosphere_table",
         "splash Loading topography of Earth...", "read_topography", "set_relief_scale_from_setting",
         "build_surface_locations 16",
@@ -159,13 +170,12 @@ TEST(catalogue_loading, every_step_in_order_when_all_files_exist) {
 
 TEST(catalogue_loading, optional_files_are_read_when_present) {
     std::vector<std::string> files = required;
-    files.insert(files.end(), {"small_objects_name.dat", "names.dat", "cf96.dat"});
+    files.insert(files.end(), {"small_objects_name.dat", "names.dat"});
     data_directory data(files);
     calls.clear();
     EXPECT_TRUE(load_catalogues());
     EXPECT_TRUE(has("read_small_object_names"));
     EXPECT_TRUE(has("read_ngc_names"));
-    EXPECT_TRUE(has("read_cf96"));
 }
 
 TEST(catalogue_loading, a_missing_required_file_stops_the_reading_but_not_the_building) {

@@ -1,0 +1,221 @@
+#include "foundation/gl_texture.h"
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "foundation/data_files.h"
+#include "foundation/image_files.h"
+
+texture_manager main_textures;
+
+namespace {
+
+struct sphere_tables {
+    std::array<float, 181> cos_half{}, sin_half{};  // whole degrees 0..180
+    std::array<float, 361> cos_full{}, sin_full{};  // whole degrees 0..360
+    sphere_tables() {
+        const float pi = 3.14159265358979f;
+        for (int i = 0; i <= 180; ++i) {
+            cos_half[i] = std::cos(static_cast<float>(i) * pi / 180.0f);
+            sin_half[i] = std::sin(static_cast<float>(i) * pi / 180.0f);
+        }
+        for (int i = 0; i <= 360; ++i) {
+            cos_full[i] = std::cos(static_cast<float>(i) * 2.0f * pi / 360.0f);
+            sin_full[i] = std::sin(static_cast<float>(i) * 2.0f * pi / 360.0f);
+        }
+    }
+};
+
+const sphere_tables& tables() {
+    static const sphere_tables t;
+    return t;
+}
+
+}  // namespace
+
+int reduced_texture_side(int side, int reduction) {
+    if (reduction <= 1) return side;
+    const int reduced = side / reduction;
+    return (reduced + 3) / 4 * 4 + 4;
+}
+
+GLenum pixel_format_for_channels(int channels) {
+    switch (channels) {
+        case 1: return GL_LUMINANCE;
+        case 2: return GL_LUMINANCE_ALPHA;
+        case 4: return GL_RGBA;
+        default: return GL_RGB;
+    }
+}
+
+bool upload_texture_image(const image_buffer& image, int reduction) {
+    if (!image_is_consistent(image)) return false;
+    // Rows of any width are tightly packed in image_buffer.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const GLenum format = pixel_format_for_channels(image.channels);
+    if (reduction <= 1) {
+        return gluBuild2DMipmaps(GL_TEXTURE_2D, image.channels, image.width, image.height, format,
+                                 GL_UNSIGNED_BYTE, image.pixels.data()) == 0;
+    }
+    const int width = reduced_texture_side(image.width, reduction);
+    const int height = reduced_texture_side(image.height, reduction);
+    std::vector<std::uint8_t> scaled(static_cast<std::size_t>(width) * height * image.channels);
+    if (gluScaleImage(format, image.width, image.height, GL_UNSIGNED_BYTE, image.pixels.data(),
+                      width, height, GL_UNSIGNED_BYTE, scaled.data()) != 0)
+        return false;
+    return gluBuild2DMipmaps(GL_TEXTURE_2D, image.channels, width, height, format,
+                             GL_UNSIGNED_BYTE, scaled.data()) == 0;
+}
+
+bool upload_repeat_texture(GLuint texture, const image_buffer& image) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    return upload_texture_image(image, main_textures.reduction());
+}
+
+void texture_manager::set_directory(const std::string& directory) {
+    directory_spec spec;
+    set_directory_spec(spec, directory);
+    if (spec.directory != directory_) failed_.clear();
+    directory_ = spec.directory;
+}
+
+void texture_manager::set_reduction(int reduction) { reduction_ = std::clamp(reduction, 1, 16); }
+
+GLuint texture_manager::load_texture(const std::string& name, int reduction) {
+    if (const GLuint known = find_texture(name)) return known;
+    if (failed_.count(name)) return 0;
+    image_buffer image;
+    ++files_read_;
+    const std::string path = data_file_path(directory_spec{directory_}, name);
+    if (path.empty() || !load_image_file(path, image)) {
+        failed_.insert(name);
+        return 0;
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    const bool uploaded = upload_texture_image(image, reduction);
+    if (!uploaded || texture == 0 || !glIsTexture(texture)) {
+        if (texture != 0) glDeleteTextures(1, &texture);
+        failed_.insert(name);
+        return 0;
+    }
+    textures_[name] = texture;
+    return texture;
+}
+
+GLuint texture_manager::find_texture(const std::string& name) const {
+    const auto it = textures_.find(name);
+    return it == textures_.end() ? 0 : it->second;
+}
+
+void texture_manager::delete_texture(GLuint texture) {
+    if (texture == 0) return;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second == texture) {
+            glDeleteTextures(1, &texture);
+            textures_.erase(it);
+            return;
+        }
+    }
+}
+
+void texture_manager::delete_all() {
+    for (const auto& [name, texture] : textures_) glDeleteTextures(1, &texture);
+    textures_.clear();
+    failed_.clear();
+}
+
+GLuint load_texture(const std::string& name, int reduction) {
+    return main_textures.load_texture(name, reduction);
+}
+GLuint find_texture(const std::string& name) { return main_textures.find_texture(name); }
+void delete_texture(GLuint texture) { main_textures.delete_texture(texture); }
+
+bool read_pixels_to_image(image_buffer& image, int x, int y, int width, int height) {
+    const int channels = image.channels >= 1 && image.channels <= 4 ? image.channels : 3;
+    if (!alloc_image(image, width, height, channels)) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // Rows of any width are tightly packed in image_buffer, whatever the context had set.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glReadPixels(x, y, width, height, pixel_format_for_channels(channels), GL_UNSIGNED_BYTE,
+                 image.pixels.data());
+    if (glGetError() != GL_NO_ERROR) {
+        release_image(image);
+        return false;
+    }
+    return true;
+}
+
+int sphere_step(const double m[16]) {
+    double smallest = 0.0, largest = 0.0;
+    for (int column = 0; column < 3; ++column) {
+        const double* c = m + 4 * column;
+        const double r2 = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+        smallest = column == 0 ? r2 : std::min(smallest, r2);
+        largest = column == 0 ? r2 : std::max(largest, r2);
+    }
+    const double d2 = m[12] * m[12] + m[13] * m[13] + m[14] * m[14];
+    if (!(d2 - smallest > 0.0)) return 0;  // eye inside or on the sphere (or a broken matrix)
+    const double h = std::asin(std::sqrt(std::min(1.0, largest / d2)));
+    if (h >= 0.7853982) return 3;
+    const double o = std::trunc(0.19634955 / h);  // pi/16 over the angular radius
+    if (o >= 86) return 60;
+    if (o >= 46) return 45;
+    if (o > 30) return 30;
+    if (o > 20) return 20;
+    if (o >= 16) return 15;
+    if (o > 10) return 10;
+    if (o >= 6) return 5;
+    if (o == 5) return 4;
+    return 3;
+}
+
+void draw_sphere_mesh(int step, bool mirrored, bool inward) {
+    if (step <= 0 || 180 % step != 0 || 360 % step != 0) return;
+    const sphere_tables& t = tables();
+    const float normal_sign = inward ? -1.0f : 1.0f;
+    const float ds = static_cast<float>(step) / 360.0f;
+    for (int theta = 0; theta < 180; theta += step) {
+        const int rows[2] = {theta, theta + step};
+        glBegin(GL_TRIANGLE_STRIP);
+        float s = mirrored ? 1.0f : 0.0f;
+        for (int phi = 0; phi <= 360; phi += step) {
+            const float sc = std::clamp(s, 0.0f, 1.0f);
+            for (int row : rows) {
+                const float x = t.sin_half[row] * t.cos_full[phi];
+                const float y = t.sin_half[row] * t.sin_full[phi];
+                const float z = t.cos_half[row];
+                glTexCoord2f(sc, 1.0f - static_cast<float>(row) / 180.0f);
+                glNormal3f(normal_sign * x, normal_sign * y, normal_sign * z);
+                glVertex3f(x, y, z);
+            }
+            s += mirrored ? -ds : ds;
+        }
+        glEnd();
+    }
+}
+
+void draw_sphere(bool inward) {
+    double modelview[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    const int step = sphere_step(modelview);
+    if (step != 0) draw_sphere_mesh(step, false, inward);
+}

@@ -1,0 +1,242 @@
+#include "foundation/gl_texture.h"
+
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/image_files.h"
+#include "platform/gl_offscreen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(gl_texture, reduced_sides) {
+    const int cases[][3] = {{16, 2, 12}, {2048, 2, 1028}, {1000, 3, 340}, {7, 4, 8},
+                            {2048, 1, 2048}, {2048, 0, 2048}};
+    for (const auto& c : cases)
+        EXPECT_EQ(reduced_texture_side(c[0], c[1]), c[2]) << c[0] << " / " << c[1];
+}
+
+// Column-major model-view of a sphere scaled by (sx, sy, sz) at distance d along -z.
+std::array<double, 16> placed(double d, double sx, double sy, double sz) {
+    return {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, sz, 0, 0, 0, -d, 1};
+}
+
+TEST(gl_texture, sphere_level_of_detail) {
+    struct {
+        const char* what;
+        std::array<double, 16> m;
+        int step;
+    } cases[] = {
+        {"eye on the surface", placed(1, 1, 1, 1), 0},
+        {"eye inside", placed(0.5, 1, 1, 1), 0},
+        {"distance 100, radius 1", placed(100, 1, 1, 1), 15},
+        {"close: 45 degrees or more", placed(1.2, 1, 1, 1), 3},
+        {"far away", placed(1e6, 1, 1, 1), 60},
+        // A thin first axis must not make a large body coarse, nor hide it.
+        {"flattened first axis", placed(100, 0.01, 1, 1), 15},
+        {"long third axis", placed(2, 1, 1, 3), 3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sphere_step(c.m.data()), c.step) << c.what;
+    // Steps by o = trunc((pi/16) / h), with h set so that o lands mid-band.
+    const int bands[][2] = {{90, 60}, {50, 45}, {31, 30}, {21, 20}, {16, 15},
+                            {11, 10}, {6, 5},   {5, 4},   {4, 3},   {2, 3}};
+    for (const auto& b : bands) {
+        const double h = 0.19634955 / (b[0] + 0.5);
+        const double d = 1.0 / std::sin(h);
+        EXPECT_EQ(sphere_step(placed(d, 1, 1, 1).data()), b[1]) << "o = " << b[0];
+    }
+    const double nan = std::nan("");
+    EXPECT_EQ(sphere_step(placed(nan, 1, 1, 1).data()), 0);
+}
+
+struct gl_fixture : ::testing::Test {
+    gl_offscreen_context context;
+    fs::path dir;
+    void SetUp() override {
+        std::string error;
+        if (!open_gl_offscreen(context, 64, 64, error)) GTEST_SKIP() << "no GL: " << error;
+        dir = fs::temp_directory_path() / ("celvan_gl_test_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        main_textures.set_directory(dir.string());
+        main_textures.set_reduction(1);
+    }
+    void TearDown() override {
+        if (context.state) main_textures.delete_all();
+        close_gl_offscreen(context);
+    }
+};
+
+// 64 x 32: red rises along s, green along t, blue stripes every 8 texels.
+image_buffer sphere_texture() {
+    image_buffer image;
+    alloc_image(image, 64, 32, 3);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = &image.pixels[static_cast<std::size_t>((y * 64 + x) * 3)];
+            p[0] = static_cast<std::uint8_t>(x * 4);
+            p[1] = static_cast<std::uint8_t>(y * 8);
+            p[2] = (x / 8) % 2 ? 255 : 0;
+        }
+    return image;
+}
+
+void set_up_view() {
+    glViewport(0, 0, 64, 64);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(40.0, 1.0, 0.5, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0, 0, -3);
+    glRotated(-90, 1, 0, 0);
+}
+
+void write_png_next_to_build(const image_buffer& image, const std::string& name) {
+    if (save_png(image, name)) std::cerr << "wrote " << fs::absolute(name) << "\n";
+}
+
+TEST_F(gl_fixture, reduced_texture_on_a_sphere_matches_the_reference) {
+    ASSERT_TRUE(save_png(sphere_texture(), (dir / "bands.png").string()));
+    const GLuint texture = load_texture("bands.png", 2);
+    ASSERT_NE(texture, 0u);
+    set_up_view();
+    glRotated(30, 0, 0, 1);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor3f(1, 1, 1);
+    draw_sphere(false);
+    glFinish();
+    image_buffer actual;  // fresh: no channels yet, read as RGB
+    ASSERT_TRUE(read_pixels_to_image(actual, 0, 0, 64, 64));
+    ASSERT_EQ(actual.channels, 3);
+
+    image_buffer reference;
+    const std::string reference_path = std::string(CELVAN_TEST_DATA_DIR) + "/textured_sphere.png";
+    if (!load_png(reference_path, reference)) {
+        write_png_next_to_build(actual, "textured_sphere_actual.png");
+        FAIL() << "no reference image at " << reference_path;
+    }
+    ASSERT_EQ(reference.size, actual.size);
+    image_buffer difference = actual;
+    int worst = 0;
+    for (std::size_t i = 0; i < actual.pixels.size(); ++i) {
+        const int d = std::abs(actual.pixels[i] - reference.pixels[i]);
+        worst = std::max(worst, d);
+        difference.pixels[i] = static_cast<std::uint8_t>(std::min(255, d * 64));
+    }
+    if (worst > 1) {
+        write_png_next_to_build(actual, "textured_sphere_actual.png");
+        write_png_next_to_build(difference, "textured_sphere_difference.png");
+    }
+    EXPECT_LE(worst, 1);
+}
+
+// The centre pixel of a sphere drawn with the given flags, lit from the eye or textured with
+// a left-red / right-blue texture.
+std::array<std::uint8_t, 3> centre_of(bool mirrored, bool inward, bool lit) {
+    set_up_view();
+    if (lit) {
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        const GLfloat eye_light[] = {0, 0, 1, 0};
+        glPushMatrix();
+        glLoadIdentity();
+        glLightfv(GL_LIGHT0, GL_POSITION, eye_light);
+        glPopMatrix();
+    } else {
+        glEnable(GL_TEXTURE_2D);
+        glColor3f(1, 1, 1);
+    }
+    draw_sphere_mesh(10, mirrored, inward);
+    glDisable(GL_LIGHTING);
+    image_buffer image;
+    read_pixels_to_image(image, 32, 32, 1, 1);
+    return {image.pixels[0], image.pixels[1], image.pixels[2]};
+}
+
+TEST_F(gl_fixture, mirrored_and_inward_flags) {
+    // Seen from the eye after the pole is turned up, the centre is at longitude 270 degrees
+    // (s = 0.75): blue, and red when mirrored.
+    image_buffer halves;
+    alloc_image(halves, 2, 1, 3);
+    halves.pixels = {255, 0, 0, 0, 0, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    ASSERT_TRUE(upload_repeat_texture(texture, halves));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    const auto plain = centre_of(false, false, false);
+    const auto mirrored = centre_of(true, false, false);
+    EXPECT_GT(plain[2], 200);
+    EXPECT_LT(plain[0], 50);
+    EXPECT_GT(mirrored[0], 200);
+    EXPECT_LT(mirrored[2], 50);
+    glDeleteTextures(1, &texture);
+
+    const auto outward = centre_of(false, false, true);
+    const auto inward = centre_of(false, true, true);
+    EXPECT_GT(outward[0], inward[0] + 100) << int(outward[0]) << " vs " << int(inward[0]);
+}
+
+TEST_F(gl_fixture, texture_manager_loads_once_and_remembers_failures) {
+    const std::string file = (dir / "once.png").string();
+    ASSERT_TRUE(save_png(sphere_texture(), file));
+    const int before = main_textures.files_read();
+    const GLuint first = load_texture("once.png", 1);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(find_texture("once.png"), first);
+    fs::remove(file);
+    EXPECT_EQ(load_texture("once.png", 1), first);
+    EXPECT_EQ(main_textures.files_read(), before + 1);
+    EXPECT_EQ(find_texture("ONCE.png"), 0u);  // names are exact
+
+    // Deleting it makes the next load read the file again (which is now gone).
+    delete_texture(first);
+    EXPECT_EQ(find_texture("once.png"), 0u);
+    EXPECT_FALSE(glIsTexture(first));
+    EXPECT_EQ(load_texture("once.png", 1), 0u);
+    EXPECT_EQ(main_textures.files_read(), before + 2);
+
+    // The failure is remembered: no second read, even once the file is there.
+    ASSERT_TRUE(save_png(sphere_texture(), file));
+    EXPECT_EQ(load_texture("once.png", 1), 0u);
+    EXPECT_EQ(main_textures.files_read(), before + 2);
+    main_textures.forget_failures();
+    EXPECT_NE(load_texture("once.png", 1), 0u);
+
+    delete_texture(0);
+    delete_texture(987654);  // not ours: nothing happens
+    EXPECT_NE(find_texture("once.png"), 0u);
+}
+
+TEST_F(gl_fixture, read_back_of_odd_widths_with_any_pack_alignment) {
+    glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 8);  // as another context might have left it
+    image_buffer rgb;
+    ASSERT_TRUE(read_pixels_to_image(rgb, 0, 0, 5, 3));
+    ASSERT_EQ(rgb.size, 5 * 3 * 3);
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(rgb.pixels[static_cast<std::size_t>(i * 3)], 255);
+        EXPECT_NEAR(rgb.pixels[static_cast<std::size_t>(i * 3 + 1)], 128, 1);
+        EXPECT_EQ(rgb.pixels[static_cast<std::size_t>(i * 3 + 2)], 0);
+    }
+    image_buffer rgba;
+    rgba.channels = 4;
+    ASSERT_TRUE(read_pixels_to_image(rgba, 0, 0, 3, 3));
+    EXPECT_EQ(rgba.size, 3 * 3 * 4);
+    EXPECT_EQ(rgba.pixels[3], 255);
+    EXPECT_FALSE(read_pixels_to_image(rgba, 0, 0, 0, 3));
+    EXPECT_TRUE(rgba.pixels.empty());
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the image-reader fuzzers with clang in their own build directory and runs each for a
+# bounded number of runs on a fresh seed corpus. Usage: tests/fuzz/run.sh [runs per target]
+# (FUZZ_BUILD_DIR overrides the build directory).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${FUZZ_BUILD_DIR:-$here/../../build-fuzz}
+runs=${1:-${FUZZ_RUNS:-20000}}
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "clang++ is not installed: image fuzzers skipped"
+  exit 0
+fi
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build" -j4
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+rm -rf "$build/corpus"
+"$build/make_seeds" "$build/corpus"
+for format in tga bmp png jpeg; do
+  echo "== fuzz $format: $runs runs =="
+  "$build/fuzz_$format" -runs="$runs" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/crash_${format}_" -print_final_stats=1 "$build/corpus/$format" \
+    2>&1 | tail -n 15
+done
+echo "image fuzzers: all clean"
