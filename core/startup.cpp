@@ -150,6 +150,7 @@ bool init_network_mode() {
         std::lock_guard<std::mutex> hold(send_lock);
         send_ready_command();
     } else {
+        trace_line("waiting for the controller");
         while (!start_signal.load()) {
             // The design waits for ever; a termination request ends the wait.
             if (quit_requested()) return false;

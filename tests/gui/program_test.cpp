@@ -277,3 +277,80 @@ TEST_F(program_test, multiple_launch_runs_two_instances) {
     EXPECT_TRUE(close_program(second, x.display)) << second.output();
     EXPECT_TRUE(close_program(first, x.display)) << first.output();
 }
+
+namespace {
+
+struct window_place {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+window_place place_of(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+bool has_no_decorations(Display* display, Window window) {
+    const Atom hints_atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool none = false;
+    if (XGetWindowProperty(display, window, hints_atom, 0, 5, False, AnyPropertyType, &type, &format, &items,
+                           &after, &data) == Success && data) {
+        const auto* hints = reinterpret_cast<unsigned long*>(data);
+        // flags bit 1: decorations given; decorations 0: none.
+        none = items >= 3 && (hints[0] & 2) && hints[2] == 0;
+        XFree(data);
+    }
+    return none;
+}
+
+}  // namespace
+
+TEST_F(program_test, controller_window_is_frameless_at_the_configured_place) {
+    {
+        std::ofstream ini(directory.path + "/celvan.ini");
+        // MultipleLaunch keeps this run clear of the other tests' instance name.
+        ini << "[System]\nMultipleLaunch=1\n[Network]\nNetworkMode=1\nControler=1\n"
+               "[Window]\nWinX=100\nWinY=50\nWinW=400\nWinH=300\nMgnW=10\nMgnH=20\n";
+        std::ofstream servers(directory.path + "/servers.dat");  // no display machines
+    }
+    program p;
+    start(p, directory.path, "controller.log");
+    ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
+    std::vector<Window> windows;
+    ASSERT_TRUE(wait_for_window(x.display, p.pid, windows));
+    const window_place place = place_of(x.display, windows.front());
+    // The picture at (100, 50) 400 x 300 with the margins around it.
+    EXPECT_EQ(place.x, 90);
+    EXPECT_EQ(place.y, 30);
+    EXPECT_EQ(place.width, 420);
+    EXPECT_EQ(place.height, 340);
+    EXPECT_TRUE(has_no_decorations(x.display, windows.front()));
+    EXPECT_TRUE(close_program(p, x.display)) << p.output();
+}
+
+TEST_F(program_test, display_machine_waits_for_its_controller_and_ends_on_request) {
+    {
+        std::ofstream ini(directory.path + "/celvan.ini");
+        ini << "[System]\nMultipleLaunch=1\n[Network]\nNetworkMode=1\nControler=0\n";
+    }
+    program p;
+    start(p, directory.path, "display.log");
+    ASSERT_TRUE(p.wait_for("waiting for the controller", start_timeout)) << p.output();
+    std::this_thread::sleep_for(200ms);
+    // Only the splash window (512 x 384, also titled "Celvan") until the controller comes.
+    for (Window w : celvan_windows(x.display, p.pid)) {
+        const window_place place = place_of(x.display, w);
+        EXPECT_EQ(place.width, 512);
+        EXPECT_EQ(place.height, 384);
+    }
+    kill(p.pid, SIGTERM);
+    EXPECT_EQ(p.wait_exit(exit_timeout), 0) << p.output();
+    EXPECT_EQ(p.output().find("window shown"), std::string::npos);
+}
