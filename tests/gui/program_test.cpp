@@ -140,14 +140,48 @@ std::vector<Window> celvan_windows(Display* display, pid_t pid) {
     return found;
 }
 
-bool wait_for_window(Display* display, pid_t pid, std::vector<Window>& windows) {
+struct window_place {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+window_place place_of(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+bool has_no_decorations(Display* display, Window window) {
+    const Atom hints_atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool none = false;
+    if (XGetWindowProperty(display, window, hints_atom, 0, 5, False, AnyPropertyType, &type, &format, &items,
+                           &after, &data) == Success && data) {
+        const auto* hints = reinterpret_cast<unsigned long*>(data);
+        // flags bit 1: decorations given; decorations 0: none.
+        none = items >= 3 && (hints[0] & 2) && hints[2] == 0;
+        XFree(data);
+    }
+    return none;
+}
+
+// The main window of the process: titled "Celvan" like the splash window, but not of its
+// 512 x 384 size. 0 when none appears in time.
+Window wait_for_main_window(Display* display, pid_t pid) {
     const auto end = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < end) {
-        windows = celvan_windows(display, pid);
-        if (!windows.empty()) return true;
+        for (Window w : celvan_windows(display, pid)) {
+            const window_place place = place_of(display, w);
+            if (place.width != 512 || place.height != 384) return w;
+        }
         std::this_thread::sleep_for(50ms);
     }
-    return false;
+    return 0;
 }
 
 struct window_size {
@@ -209,8 +243,8 @@ TEST_F(program_test, starts_draws_hands_over_to_the_running_instance_and_closes)
     ASSERT_TRUE(first.wait_for("first frame drawn", start_timeout)) << first.output();
     const std::string trace = first.output();
     EXPECT_NE(trace.find(" compatibility\n"), std::string::npos) << trace;
-    std::vector<Window> windows;
-    ASSERT_TRUE(wait_for_window(x.display, first.pid, windows)) << "no window titled Celvan";
+    const Window main_window = wait_for_main_window(x.display, first.pid);
+    ASSERT_NE(main_window, 0u) << "no window titled Celvan";
 
     // A screenshot of the screen with the window on it.
     if (std::system("command -v import >/dev/null 2>&1") == 0) {
@@ -223,7 +257,7 @@ TEST_F(program_test, starts_draws_hands_over_to_the_running_instance_and_closes)
 
     // Alt+Enter switches to full screen and back to the previous rectangle.
     if (std::system("command -v xdotool >/dev/null 2>&1") == 0) {
-        const Window w = windows.front();
+        const Window w = main_window;
         const window_size before = size_of(x.display, w);
         const std::string id = std::to_string(w);
         ASSERT_EQ(std::system(("xdotool windowfocus " + id + " key alt+Return").c_str()), 0);
@@ -271,46 +305,12 @@ TEST_F(program_test, multiple_launch_runs_two_instances) {
     ASSERT_TRUE(first.wait_for("first frame drawn", start_timeout)) << first.output();
     start(second, directory.path, "second.log");
     ASSERT_TRUE(second.wait_for("first frame drawn", start_timeout)) << second.output();
-    std::vector<Window> windows;
-    EXPECT_TRUE(wait_for_window(x.display, first.pid, windows));
-    EXPECT_TRUE(wait_for_window(x.display, second.pid, windows));
+    EXPECT_NE(wait_for_main_window(x.display, first.pid), 0u);
+    EXPECT_NE(wait_for_main_window(x.display, second.pid), 0u);
     EXPECT_TRUE(close_program(second, x.display)) << second.output();
     EXPECT_TRUE(close_program(first, x.display)) << first.output();
 }
 
-namespace {
-
-struct window_place {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-window_place place_of(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, window, &attributes);
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return {x, y, attributes.width, attributes.height};
-}
-
-bool has_no_decorations(Display* display, Window window) {
-    const Atom hints_atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool none = false;
-    if (XGetWindowProperty(display, window, hints_atom, 0, 5, False, AnyPropertyType, &type, &format, &items,
-                           &after, &data) == Success && data) {
-        const auto* hints = reinterpret_cast<unsigned long*>(data);
-        // flags bit 1: decorations given; decorations 0: none.
-        none = items >= 3 && (hints[0] & 2) && hints[2] == 0;
-        XFree(data);
-    }
-    return none;
-}
-
-}  // namespace
 
 TEST_F(program_test, controller_window_is_frameless_at_the_configured_place) {
     {
@@ -323,15 +323,19 @@ TEST_F(program_test, controller_window_is_frameless_at_the_configured_place) {
     program p;
     start(p, directory.path, "controller.log");
     ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
-    std::vector<Window> windows;
-    ASSERT_TRUE(wait_for_window(x.display, p.pid, windows));
-    const window_place place = place_of(x.display, windows.front());
     // The picture at (100, 50) 400 x 300 with the margins around it.
+    const Window main_window = wait_for_main_window(x.display, p.pid);
+    ASSERT_NE(main_window, 0u) << "no main window";
+    window_place place = place_of(x.display, main_window);
+    for (int i = 0; i < 400 && place.x != 90; ++i) {
+        std::this_thread::sleep_for(50ms);
+        place = place_of(x.display, main_window);
+    }
     EXPECT_EQ(place.x, 90);
     EXPECT_EQ(place.y, 30);
     EXPECT_EQ(place.width, 420);
     EXPECT_EQ(place.height, 340);
-    EXPECT_TRUE(has_no_decorations(x.display, windows.front()));
+    EXPECT_TRUE(has_no_decorations(x.display, main_window));
     EXPECT_TRUE(close_program(p, x.display)) << p.output();
 }
 
