@@ -40,7 +40,9 @@ struct file_closer {
 };
 using file_handle = std::unique_ptr<std::FILE, file_closer>;
 
-std::string data_path(const char* name) { return data_file_path(data_directory(data_dir_data), name); }
+std::string data_path(const char* name) {
+    return data_file_path(data_directory(data_dir_data), name);
+}
 
 file_handle open_data(const char* name, const char* mode) {
     return file_handle(open_data_file(data_directory(data_dir_data), name, mode));
@@ -48,15 +50,18 @@ file_handle open_data(const char* name, const char* mode) {
 
 void report_missing(const char* name) {
     const std::string directory = data_directory(data_dir_data).directory;
-    std::fprintf(stderr, "celvan: required catalogue \"%s\" not found in %s; the catalogues after it are not read\n",
-                 name, directory.empty() ? "the current directory" : directory.c_str());
+    std::fprintf(
+        stderr,
+        "celvan: required catalogue \"%s\" not found in %s; the catalogues after it are not read\n",
+        name, directory.empty() ? "the current directory" : directory.c_str());
 }
 
 }  // namespace
 
 bool load_catalogues() {
     // Deep-sky point 1 looks at the Galactic centre, 8000 pc along the Galactic x axis.
-    set_galactic_center_viewpoint(mat3d_mul_vec3d(celestial_frames().gal_to_scene, vec3d{8000, 0, 0}));
+    set_galactic_center_viewpoint(
+        mat3d_mul_vec3d(celestial_frames().gal_to_scene, vec3d{8000, 0, 0}));
     // Once a required file is missing the later files are not read, but what is built from no
     // file (planet elements, orbits, circles, the Oort cloud, labels) is still built, so that
     // the solar system does not vanish with a missing star catalogue.
@@ -74,7 +79,8 @@ bool load_catalogues() {
 
     set_splash_text("Loading star data...", "恒星データを読み込み中...");
     star_catalogue_loaded = false;
-    if (file_handle hip = require("hip.dat")) star_catalogue_loaded = read_star_catalogue(hip.get());
+    if (file_handle hip = require("hip.dat"))
+        star_catalogue_loaded = read_star_catalogue(hip.get());
     if (reading) {
         set_splash_text("Loading star name data...", "恒星の名前データを読み込み中...");
         read_star_names();

@@ -1,5 +1,6 @@
 #pragma once
-// Commands: targets, landing, take-off and redraw requests. Start-up calls these now; their bodies come with that work.
+// Commands: targets, landing, take-off and redraw requests. Start-up calls these now; their bodies
+// come with that work.
 
 void request_redraw();
 void take_off();

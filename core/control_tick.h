@@ -1,5 +1,6 @@
 #pragma once
-// The 15 ms control tick, damped motion and the interaction modes. Start-up calls these now; their bodies come with that work.
+// The 15 ms control tick, damped motion and the interaction modes. Start-up calls these now; their
+// bodies come with that work.
 #include "foundation/math_types.h"
 
 void control_tick();

@@ -9,7 +9,9 @@ double frame_clock_ms() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-void begin_frame_time(frame_rate_ring& ring, double now_ms) { ring.frame_start_ms = now_ms; }
+void begin_frame_time(frame_rate_ring& ring, double now_ms) {
+    ring.frame_start_ms = now_ms;
+}
 
 void record_frame_time(frame_rate_ring& ring, double now_ms) {
     const double elapsed = now_ms - ring.frame_start_ms;

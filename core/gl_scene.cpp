@@ -53,7 +53,9 @@ void unit_quad() {
 
 }  // namespace
 
-bool compiling_display_list() { return list_open; }
+bool compiling_display_list() {
+    return list_open;
+}
 
 void init_gl_scene() {
     glEnable(GL_DEPTH_TEST);

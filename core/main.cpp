@@ -1,3 +1,5 @@
 #include "core/startup.h"
 
-int main() { return win_main(); }
+int main() {
+    return win_main();
+}

@@ -47,14 +47,29 @@ void run_control_tick() {
 // What both procedures do with the mouse; redraws go through the paint message.
 bool handle_mouse(const window_message& message) {
     switch (message.kind) {
-        case window_message_kind::mouse_move: on_mouse_move(message.x, message.y); return true;
-        case window_message_kind::left_down: on_left_button(true, message.x, message.y); return true;
-        case window_message_kind::left_up: on_left_button(false, message.x, message.y); return true;
-        case window_message_kind::left_double_click: fly_to_picked_point(message.x, message.y); return true;
-        case window_message_kind::right_down: on_right_button(true, message.x, message.y); return true;
-        case window_message_kind::right_up: on_right_button(false, message.x, message.y); return true;
-        case window_message_kind::mouse_wheel: wheel_zoom(message.wheel); return true;
-        default: return false;
+        case window_message_kind::mouse_move:
+            on_mouse_move(message.x, message.y);
+            return true;
+        case window_message_kind::left_down:
+            on_left_button(true, message.x, message.y);
+            return true;
+        case window_message_kind::left_up:
+            on_left_button(false, message.x, message.y);
+            return true;
+        case window_message_kind::left_double_click:
+            fly_to_picked_point(message.x, message.y);
+            return true;
+        case window_message_kind::right_down:
+            on_right_button(true, message.x, message.y);
+            return true;
+        case window_message_kind::right_up:
+            on_right_button(false, message.x, message.y);
+            return true;
+        case window_message_kind::mouse_wheel:
+            wheel_zoom(message.wheel);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -68,9 +83,15 @@ void take_off_or_land() {
 
 }  // namespace
 
-bool standalone_pc() { return !config.network_mode; }
-bool controller_machine() { return config.network_mode && config.controller; }
-bool display_machine() { return config.network_mode && !config.controller; }
+bool standalone_pc() {
+    return !config.network_mode;
+}
+bool controller_machine() {
+    return config.network_mode && config.controller;
+}
+bool display_machine() {
+    return config.network_mode && !config.controller;
+}
 
 void compute_window_geometry() {
     window_geometry_request request;
@@ -93,9 +114,13 @@ void start_frame_timer() {
     start_periodic_timer(frame_timer, 15, run_control_tick);
 }
 
-void stop_frame_timer() { stop_periodic_timer(frame_timer); }
+void stop_frame_timer() {
+    stop_periodic_timer(frame_timer);
+}
 
-bool frame_timer_running() { return frame_timer.running.load(); }
+bool frame_timer_running() {
+    return frame_timer.running.load();
+}
 
 void on_window_create() {
     if (make_gl_current(true)) {
@@ -105,7 +130,8 @@ void on_window_create() {
         init_gl_scene();
         make_gl_current(false);
     } else {
-        platform_message_box(nullptr, "OpenGL", "Failed to initialize OpenGL", mb_ok | mb_icon_error);
+        platform_message_box(nullptr, "OpenGL", "Failed to initialize OpenGL",
+                             mb_ok | mb_icon_error);
     }
     if (game_controller_present()) acquire_game_controller_exclusive();
     if (!display_machine()) start_frame_timer();
@@ -156,7 +182,9 @@ void present_node_frame() {
     node_frame_in_progress.store(false);
 }
 
-bool frame_in_progress() { return node_frame_in_progress.load(); }
+bool frame_in_progress() {
+    return node_frame_in_progress.load();
+}
 
 void enter_full_screen() {
     set_menu_bar_visible(false);

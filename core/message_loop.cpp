@@ -31,4 +31,3 @@ int run_network_loop(const message_source& source, std::atomic<bool>& draw_reque
             source.idle();
     }
 }
-

@@ -9,11 +9,11 @@
 
 // What the loops need of the window system, so that tests can drive them with a fake.
 struct message_source {
-    std::function<bool(window_message&)> take;             // false when nothing waits
+    std::function<bool(window_message&)> take;  // false when nothing waits
     std::function<void(const window_message&)> dispatch;
-    std::function<void()> draw;                            // one frame outside of a paint message
-    std::function<void()> idle;                            // sleep 1 ms
-    std::function<bool()> recording;                       // camera-path capture in progress
+    std::function<void()> draw;       // one frame outside of a paint message
+    std::function<void()> idle;       // sleep 1 ms
+    std::function<bool()> recording;  // camera-path capture in progress
 };
 
 // Both return 0 when the quit message arrives.
@@ -21,4 +21,3 @@ int run_standalone_loop(const message_source& source);
 // The draw request is cleared before the frame it asks for is drawn, so that a request raised
 // during the frame gives one more frame.
 int run_network_loop(const message_source& source, std::atomic<bool>& draw_request);
-

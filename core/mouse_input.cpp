@@ -49,7 +49,9 @@ quatd multiply(const quatd& a, const quatd& b) {
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
 
-bool surface_drag_model() { return view_mode == surface_view && current_target_is_planet(); }
+bool surface_drag_model() {
+    return view_mode == surface_view && current_target_is_planet();
+}
 
 void after_camera_change() {
     camera_moved = true;
@@ -102,9 +104,11 @@ void right_move(int, int y) {
 void on_left_button(bool down, int x, int y) {
     std::lock_guard<std::mutex> hold(scene_lock);
     if (down) {
-        drag.time_pair_pressed = press_screen_button_pair(x, y, time_minus_button, time_plus_button);
+        drag.time_pair_pressed =
+            press_screen_button_pair(x, y, time_minus_button, time_plus_button);
         drag.zoom_pair_pressed =
-            !drag.time_pair_pressed && press_screen_button_pair(x, y, zoom_minus_button, zoom_plus_button);
+            !drag.time_pair_pressed &&
+            press_screen_button_pair(x, y, zoom_minus_button, zoom_plus_button);
         if (!drag.time_pair_pressed && !drag.zoom_pair_pressed) {
             drag.surface_drag = surface_drag_model();
             drag.start_x = x;
@@ -188,9 +192,10 @@ void on_mouse_move(int x, int y) {
         return;
     }
     bool changed = false;
-    for (clv_screen_button* button :
-         {static_cast<clv_screen_button*>(&time_minus_button), static_cast<clv_screen_button*>(&time_plus_button),
-          static_cast<clv_screen_button*>(&zoom_minus_button), static_cast<clv_screen_button*>(&zoom_plus_button)})
+    for (clv_screen_button* button : {static_cast<clv_screen_button*>(&time_minus_button),
+                                      static_cast<clv_screen_button*>(&time_plus_button),
+                                      static_cast<clv_screen_button*>(&zoom_minus_button),
+                                      static_cast<clv_screen_button*>(&zoom_plus_button)})
         changed |= hover_screen_button(x, y, *button);
     if (changed) invalidate_main_window();
 }
@@ -223,15 +228,15 @@ bool pick_surface_point(int x, int y, double& latitude, double& longitude) {
     const camera_record& camera = current_camera;
     const vec3d to_anchor{view_anchor.x - camera.position.x, view_anchor.y - camera.position.y,
                           view_anchor.z - camera.position.z};
-    const double anchor_distance =
-        std::sqrt(to_anchor.x * to_anchor.x + to_anchor.y * to_anchor.y + to_anchor.z * to_anchor.z);
+    const double anchor_distance = std::sqrt(to_anchor.x * to_anchor.x + to_anchor.y * to_anchor.y +
+                                             to_anchor.z * to_anchor.z);
     if (!(r > 0) || !(anchor_distance > 0)) return false;
     // The anchor lies on the planet's near surface; its centre is r further along the view.
     const double k = (anchor_distance + r) / anchor_distance;
     const vec3d centre{to_anchor.x * k, to_anchor.y * k, to_anchor.z * k};
-    const vec3d direction = pick_ray_direction(x, y, viewport.viewport_width, viewport.viewport_height,
-                                               current_near_frustum(), camera.right, camera.up,
-                                               camera.forward);
+    const vec3d direction =
+        pick_ray_direction(x, y, viewport.viewport_width, viewport.viewport_height,
+                           current_near_frustum(), camera.right, camera.up, camera.forward);
     vec3d hit;
     if (!ray_sphere_hit(direction, centre, r, hit)) return false;
     const vec3d on_surface{hit.x - centre.x, hit.y - centre.y, hit.z - centre.z};
@@ -240,13 +245,16 @@ bool pick_surface_point(int x, int y, double& latitude, double& longitude) {
 
 void fly_to_picked_point(int x, int y) {
     for (const clv_screen_button* button :
-         {static_cast<const clv_screen_button*>(&time_minus_button), static_cast<const clv_screen_button*>(&time_plus_button),
-          static_cast<const clv_screen_button*>(&zoom_minus_button), static_cast<const clv_screen_button*>(&zoom_plus_button)})
+         {static_cast<const clv_screen_button*>(&time_minus_button),
+          static_cast<const clv_screen_button*>(&time_plus_button),
+          static_cast<const clv_screen_button*>(&zoom_minus_button),
+          static_cast<const clv_screen_button*>(&zoom_plus_button)})
         if (button->contains(x, y)) return;
     std::lock_guard<std::mutex> hold(scene_lock);
     if (view_mode != space_view || !current_target_is_planet()) return;
     const double r = current_planet_radius_scene();
-    const vec3d c{view_anchor.x - current_camera.position.x, view_anchor.y - current_camera.position.y,
+    const vec3d c{view_anchor.x - current_camera.position.x,
+                  view_anchor.y - current_camera.position.y,
                   view_anchor.z - current_camera.position.z};
     const double distance = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) + r;
     // Too small on the screen (under 4 degrees across) to aim at.

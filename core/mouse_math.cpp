@@ -5,7 +5,9 @@
 
 namespace {
 
-double dot(const vec3d& a, const vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double dot(const vec3d& a, const vec3d& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 quatf multiply(const quatf& a, const quatf& b) {
     return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
@@ -14,11 +16,17 @@ quatf multiply(const quatf& a, const quatf& b) {
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
 
-quatf conjugate(const quatf& q) { return {q.w, -q.x, -q.y, -q.z}; }
+quatf conjugate(const quatf& q) {
+    return {q.w, -q.x, -q.y, -q.z};
+}
 
-float vector_length(const quatf& q) { return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z); }
+float vector_length(const quatf& q) {
+    return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+}
 
-float safe_acos(float w) { return std::acos(std::clamp(w, -1.0f, 1.0f)); }
+float safe_acos(float w) {
+    return std::acos(std::clamp(w, -1.0f, 1.0f));
+}
 
 }  // namespace
 
@@ -46,7 +54,8 @@ surface_drag_result surface_drag(float start_azimuth, float start_altitude, floa
                                  int viewport_width, int viewport_height, int dx, int dy,
                                  float last_offset_x, float last_offset_y, float dt_seconds) {
     surface_drag_result r;
-    const float f = field_of_view * (0.001f * static_cast<float>(std::min(viewport_width, viewport_height))) /
+    const float f = field_of_view *
+                    (0.001f * static_cast<float>(std::min(viewport_width, viewport_height))) /
                     45.0f * 0.05f;
     r.offset_x = f * static_cast<float>(dx);
     r.offset_y = f * static_cast<float>(dy);

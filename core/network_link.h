@@ -1,5 +1,6 @@
 #pragma once
-// The controller-to-display network link. Start-up calls these now; their bodies come with that work.
+// The controller-to-display network link. Start-up calls these now; their bodies come with that
+// work.
 #include <atomic>
 #include <mutex>
 #include <string>

@@ -1,5 +1,6 @@
 #pragma once
-// Replicated settings: setters and appliers. Start-up calls these now; their bodies come with that work.
+// Replicated settings: setters and appliers. Start-up calls these now; their bodies come with that
+// work.
 #include "foundation/math_types.h"
 
 void restore_base_orientation(const quatd& orientation);

@@ -6,7 +6,7 @@
 enum screen_button_state : int { button_idle = 0, button_pressed = 1, button_hover = 2 };
 
 class clv_screen_button {
-public:
+  public:
     int state = button_idle;
     int size = 24;
     int left = 0, top = 0, right = 0, bottom = 0;  // client pixels, inclusive
@@ -20,12 +20,12 @@ public:
 };
 
 class clv_screen_button_minus : public clv_screen_button {
-public:
+  public:
     void draw() const override;
 };
 
 class clv_screen_button_plus : public clv_screen_button {
-public:
+  public:
     void draw() const override;
 };
 

@@ -78,12 +78,14 @@ int window_system_failure() {
     std::string error;
     if (init_window_system(error)) return 0;
     std::fprintf(stderr, "celvan: %s\n", error.c_str());
-    platform_message_box(nullptr, class_name, "This program requires WindowsNT!", mb_ok | mb_icon_error);
+    platform_message_box(nullptr, class_name, "This program requires WindowsNT!",
+                         mb_ok | mb_icon_error);
     return 1;
 }
 
 int window_creation_failure() {
-    platform_message_box(nullptr, class_name, "ウィンドウを作成できませんでした", mb_ok | mb_icon_error);
+    platform_message_box(nullptr, class_name, "ウィンドウを作成できませんでした",
+                         mb_ok | mb_icon_error);
     close_splash();
     return 1;
 }
@@ -130,7 +132,8 @@ bool single_instance_check() {
             trace_line("another instance runs; asked it to raise its window");
             return false;
         case instance_check_result::failed:
-            std::fprintf(stderr, "celvan: %s; not starting a second copy unchecked\n", error.c_str());
+            std::fprintf(stderr, "celvan: %s; not starting a second copy unchecked\n",
+                         error.c_str());
             return false;
     }
     return false;

@@ -16,6 +16,10 @@ bool camera_moved = false;
 camera_record current_camera;
 vec3d view_anchor;
 
-void set_camera_orientation(const quatd& orientation) { current_camera.orientation = orientation; }
+void set_camera_orientation(const quatd& orientation) {
+    current_camera.orientation = orientation;
+}
 
-view_frustum current_near_frustum() { return view_frustum{-1, -1, 1, 1, 1, 1000}; }
+view_frustum current_near_frustum() {
+    return view_frustum{-1, -1, 1, 1, 1, 1000};
+}

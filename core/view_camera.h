@@ -19,7 +19,7 @@ extern float surface_field_of_view;  // degrees
 extern double view_distance;         // parsecs
 extern bool camera_moved;
 extern camera_record current_camera;
-extern vec3d view_anchor;            // parsecs
+extern vec3d view_anchor;  // parsecs
 
 void set_camera_orientation(const quatd& orientation);
 view_frustum current_near_frustum();

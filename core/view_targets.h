@@ -1,5 +1,6 @@
 #pragma once
-// View targets and the body display flags. Start-up calls these now; their bodies come with that work.
+// View targets and the body display flags. Start-up calls these now; their bodies come with that
+// work.
 #include "foundation/math_types.h"
 
 void set_body_display_defaults(bool city_lights);

@@ -23,8 +23,10 @@ window_geometry compute_window_geometry_from(const window_geometry_request& requ
     g.inner_height = g.inner_bottom - g.inner_top + 1;
     const int outer_left = std::max(g.inner_left - mgn_w, 0);
     const int outer_top = std::max(g.inner_top - mgn_h, 0);
-    const int outer_right = static_cast<int>(std::min<long>(static_cast<long>(g.inner_right) + mgn_w, screen_w - 1));
-    const int outer_bottom = static_cast<int>(std::min<long>(static_cast<long>(g.inner_bottom) + mgn_h, screen_h - 1));
+    const int outer_right =
+        static_cast<int>(std::min<long>(static_cast<long>(g.inner_right) + mgn_w, screen_w - 1));
+    const int outer_bottom =
+        static_cast<int>(std::min<long>(static_cast<long>(g.inner_bottom) + mgn_h, screen_h - 1));
     g.x = outer_left;
     g.y = outer_top;
     g.width = outer_right - outer_left + 1;

@@ -1,5 +1,6 @@
 #pragma once
-// Nearby galaxies, SDSS galaxies and quasars. Start-up calls these now; their bodies come with that work.
+// Nearby galaxies, SDSS galaxies and quasars. Start-up calls these now; their bodies come with that
+// work.
 
 void read_nearby_galaxies();
 void read_sdss_galaxies();

@@ -9,8 +9,8 @@
 struct periodic_timer {
     std::thread thread;
     std::atomic<bool> running{false};
-    std::atomic<std::uint64_t> ticks{0};     // callbacks run
-    std::atomic<std::uint64_t> skipped{0};   // deadlines passed over
+    std::atomic<std::uint64_t> ticks{0};    // callbacks run
+    std::atomic<std::uint64_t> skipped{0};  // deadlines passed over
 };
 
 // Monotonic nanoseconds.

@@ -25,7 +25,9 @@ socklen_t abstract_address(const std::string& name, sockaddr_un& address) {
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
 }
 
-std::string last_error(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string last_error(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 // True when a running instance accepted the request.
 bool ask_running_instance(const sockaddr_un& address, socklen_t length) {

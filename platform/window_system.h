@@ -7,27 +7,31 @@
 
 enum class window_message_kind {
     none,
-    create,        // sent while the window is being created; the GL context exists (or not)
+    create,  // sent while the window is being created; the GL context exists (or not)
     destroy,
-    close,         // the user asked to close; the default action destroys the window
-    quit,          // posted by post_quit_message; ends the message loop
-    size,          // width, height; state: 0 restored, 1 minimised, 2 maximised
-    activate,      // active: 1 active, 0 inactive
+    close,     // the user asked to close; the default action destroys the window
+    quit,      // posted by post_quit_message; ends the message loop
+    size,      // width, height; state: 0 restored, 1 minimised, 2 maximised
+    activate,  // active: 1 active, 0 inactive
     paint,
-    key_down,      // key: virtual key (platform/key_state.h), text: the typed UTF-8
+    key_down,  // key: virtual key (platform/key_state.h), text: the typed UTF-8
     key_up,
     sys_key_down,  // a key with Alt held
     command,       // id: menu command identifier
     init_menu_popup,
-    mouse_move,    // x, y in client pixels; buttons held
-    left_down, left_up, left_double_click,
-    right_down, right_up,
-    middle_down, middle_up,
-    mouse_wheel,   // wheel: delta in 1/120 notches, as the design counts it
-    sizing,        // the user is dragging the frame
+    mouse_move,  // x, y in client pixels; buttons held
+    left_down,
+    left_up,
+    left_double_click,
+    right_down,
+    right_up,
+    middle_down,
+    middle_up,
+    mouse_wheel,  // wheel: delta in 1/120 notches, as the design counts it
+    sizing,       // the user is dragging the frame
     exit_size_move,
-    set_cursor,    // x, y in client pixels; the procedure decides whether to hide the cursor
-    user_player,   // the movie player has events waiting
+    set_cursor,   // x, y in client pixels; the procedure decides whether to hide the cursor
+    user_player,  // the movie player has events waiting
 };
 
 struct window_message {

@@ -1,5 +1,6 @@
 #pragma once
-// Media lists, playback, image display and timed sequences. Start-up calls these now; their bodies come with that work.
+// Media lists, playback, image display and timed sequences. Start-up calls these now; their bodies
+// come with that work.
 #include <string>
 
 bool read_media_list(int list, const std::string& file_name);

@@ -1,5 +1,6 @@
 #pragma once
-// Window menus and the command dispatcher. Start-up calls these now; their bodies come with that work.
+// Window menus and the command dispatcher. Start-up calls these now; their bodies come with that
+// work.
 
 void load_menus();
 void attach_current_menu();

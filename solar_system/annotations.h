@@ -1,5 +1,6 @@
 #pragma once
-// Labels, orbit lines, distance circles and the scale grid. Start-up calls these now; their bodies come with that work.
+// Labels, orbit lines, distance circles and the scale grid. Start-up calls these now; their bodies
+// come with that work.
 
 void create_planet_orbits();
 void create_satellite_orbits();

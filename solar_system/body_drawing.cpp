@@ -5,4 +5,6 @@ void create_sun_label() {}
 void create_planet_labels() {}
 void create_satellite_labels() {}
 void load_planet_textures() {}
-double current_planet_radius_scene() { return 0; }
+double current_planet_radius_scene() {
+    return 0;
+}

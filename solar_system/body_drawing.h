@@ -1,5 +1,6 @@
 #pragma once
-// Drawing the Sun, planets and satellites. Start-up calls these now; their bodies come with that work.
+// Drawing the Sun, planets and satellites. Start-up calls these now; their bodies come with that
+// work.
 
 void create_sun_label();
 void create_planet_labels();

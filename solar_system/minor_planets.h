@@ -1,5 +1,6 @@
 #pragma once
-// Minor planets and trans-Neptunian objects. Start-up calls these now; their bodies come with that work.
+// Minor planets and trans-Neptunian objects. Start-up calls these now; their bodies come with that
+// work.
 #include <cstdio>
 
 bool read_minor_planets(std::FILE* file);

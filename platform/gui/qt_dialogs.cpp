@@ -15,7 +15,8 @@ int on_main_thread(F&& run) {
     if (!qApp) return -1;
     if (QThread::currentThread() == qApp->thread()) return run();
     int result = -1;
-    QMetaObject::invokeMethod(qApp, [&] { result = run(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { result = run(); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
@@ -25,11 +26,20 @@ int qt_message_box(void*, const std::string& caption, const std::string& text, u
         box.setWindowTitle(QString::fromStdString(caption));
         box.setText(QString::fromStdString(text));
         switch (style & 0xF0) {
-            case mb_icon_error: box.setIcon(QMessageBox::Critical); break;
-            case mb_icon_question: box.setIcon(QMessageBox::Question); break;
-            case mb_icon_warning: box.setIcon(QMessageBox::Warning); break;
-            case mb_icon_information: box.setIcon(QMessageBox::Information); break;
-            default: break;
+            case mb_icon_error:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case mb_icon_question:
+                box.setIcon(QMessageBox::Question);
+                break;
+            case mb_icon_warning:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case mb_icon_information:
+                box.setIcon(QMessageBox::Information);
+                break;
+            default:
+                break;
         }
         switch (style & 0xF) {
             case mb_yes_no:
@@ -45,10 +55,14 @@ int qt_message_box(void*, const std::string& caption, const std::string& text, u
                 break;
         }
         switch (box.exec()) {
-            case QMessageBox::Yes: return static_cast<int>(mb_result_yes);
-            case QMessageBox::No: return static_cast<int>(mb_result_no);
-            case QMessageBox::Cancel: return static_cast<int>(mb_result_cancel);
-            default: return static_cast<int>(mb_result_ok);
+            case QMessageBox::Yes:
+                return static_cast<int>(mb_result_yes);
+            case QMessageBox::No:
+                return static_cast<int>(mb_result_no);
+            case QMessageBox::Cancel:
+                return static_cast<int>(mb_result_cancel);
+            default:
+                return static_cast<int>(mb_result_ok);
         }
     });
 }
@@ -63,9 +77,9 @@ int qt_save_dialog(std::string& path, const std::vector<file_filter>& filters,
             names << QString::fromStdString(filter.description) + " (" + pattern + ")";
         }
         QString selected = names.isEmpty() ? QString() : names.front();
-        const QString chosen = QFileDialog::getSaveFileName(
-            nullptr, QString::fromStdString(title), QString::fromStdString(path),
-            names.join(";;"), &selected);
+        const QString chosen =
+            QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title),
+                                         QString::fromStdString(path), names.join(";;"), &selected);
         if (chosen.isEmpty()) return -1;
         path = chosen.toStdString();
         const int index = static_cast<int>(names.indexOf(selected));

@@ -41,9 +41,13 @@ bool quit_posted = false;
 std::deque<window_message> pending;
 window_procedure main_procedure = nullptr;
 
-void push(window_message message) { pending.push_back(std::move(message)); }
+void push(window_message message) {
+    pending.push_back(std::move(message));
+}
 
-void on_quit_signal(int) { quit_signalled.store(true); }
+void on_quit_signal(int) {
+    quit_signalled.store(true);
+}
 
 int virtual_key_of(const QKeyEvent& event) {
     const int key = event.key();
@@ -53,33 +57,59 @@ int virtual_key_of(const QKeyEvent& event) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return vk_f1 + (key - Qt::Key_F1);
     switch (key) {
-        case Qt::Key_Backspace: return vk_back;
-        case Qt::Key_Tab: return vk_tab;
+        case Qt::Key_Backspace:
+            return vk_back;
+        case Qt::Key_Tab:
+            return vk_tab;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return vk_return;
-        case Qt::Key_Shift: return vk_shift;
-        case Qt::Key_Control: return vk_control;
-        case Qt::Key_Alt: return vk_menu;
-        case Qt::Key_Pause: return vk_pause;
-        case Qt::Key_Escape: return vk_escape;
-        case Qt::Key_Space: return vk_space;
-        case Qt::Key_PageUp: return vk_prior;
-        case Qt::Key_PageDown: return vk_next;
-        case Qt::Key_End: return vk_end;
-        case Qt::Key_Home: return vk_home;
-        case Qt::Key_Left: return vk_left;
-        case Qt::Key_Up: return vk_up;
-        case Qt::Key_Right: return vk_right;
-        case Qt::Key_Down: return vk_down;
-        case Qt::Key_Insert: return vk_insert;
-        case Qt::Key_Delete: return vk_delete;
-        case Qt::Key_Asterisk: return keypad ? static_cast<int>(vk_multiply) : '8';
-        case Qt::Key_Plus: return keypad ? vk_add : vk_oem_plus;
-        case Qt::Key_Minus: return keypad ? vk_subtract : vk_oem_minus;
-        case Qt::Key_Slash: return keypad ? vk_divide : 0xBF;
-        case Qt::Key_Comma: return vk_oem_comma;
-        case Qt::Key_Period: return keypad ? vk_decimal : vk_oem_period;
-        default: return 0;
+        case Qt::Key_Enter:
+            return vk_return;
+        case Qt::Key_Shift:
+            return vk_shift;
+        case Qt::Key_Control:
+            return vk_control;
+        case Qt::Key_Alt:
+            return vk_menu;
+        case Qt::Key_Pause:
+            return vk_pause;
+        case Qt::Key_Escape:
+            return vk_escape;
+        case Qt::Key_Space:
+            return vk_space;
+        case Qt::Key_PageUp:
+            return vk_prior;
+        case Qt::Key_PageDown:
+            return vk_next;
+        case Qt::Key_End:
+            return vk_end;
+        case Qt::Key_Home:
+            return vk_home;
+        case Qt::Key_Left:
+            return vk_left;
+        case Qt::Key_Up:
+            return vk_up;
+        case Qt::Key_Right:
+            return vk_right;
+        case Qt::Key_Down:
+            return vk_down;
+        case Qt::Key_Insert:
+            return vk_insert;
+        case Qt::Key_Delete:
+            return vk_delete;
+        case Qt::Key_Asterisk:
+            return keypad ? static_cast<int>(vk_multiply) : '8';
+        case Qt::Key_Plus:
+            return keypad ? vk_add : vk_oem_plus;
+        case Qt::Key_Minus:
+            return keypad ? vk_subtract : vk_oem_minus;
+        case Qt::Key_Slash:
+            return keypad ? vk_divide : 0xBF;
+        case Qt::Key_Comma:
+            return vk_oem_comma;
+        case Qt::Key_Period:
+            return keypad ? vk_decimal : vk_oem_period;
+        default:
+            return 0;
     }
 }
 
@@ -102,10 +132,10 @@ void forward_key(QKeyEvent* event, bool down) {
 
 // The 3-D view. Its events are the window procedure's mouse, key, size and paint messages.
 class gl_view : public QWindow {
-public:
+  public:
     gl_view() { setSurfaceType(QWindow::OpenGLSurface); }
 
-protected:
+  protected:
     bool event(QEvent* event) override {
         switch (event->type()) {
             case QEvent::Expose:
@@ -143,9 +173,9 @@ protected:
         message.height = height();
         const Qt::WindowStates states = topLevelStates();
         // A full-screen window counts as maximised, as the design's maximised popup does.
-        message.state = (states & Qt::WindowMinimized)                             ? 1
+        message.state = (states & Qt::WindowMinimized)                            ? 1
                         : (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? 2
-                                                                                   : 0;
+                                                                                  : 0;
         push(message);
     }
 
@@ -175,7 +205,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override { forward_key(event, true); }
     void keyReleaseEvent(QKeyEvent* event) override { forward_key(event, false); }
 
-private:
+  private:
     Qt::WindowStates topLevelStates() const {
         const QWindow* top = this;
         while (top->parent()) top = top->parent();
@@ -193,22 +223,23 @@ private:
                                             : window_message_kind::left_up;
                 break;
             case Qt::RightButton:
-                message.kind = down ? window_message_kind::right_down : window_message_kind::right_up;
+                message.kind =
+                    down ? window_message_kind::right_down : window_message_kind::right_up;
                 break;
             case Qt::MiddleButton:
-                message.kind = down ? window_message_kind::middle_down : window_message_kind::middle_up;
+                message.kind =
+                    down ? window_message_kind::middle_down : window_message_kind::middle_up;
                 break;
             default:
                 return;
         }
         push(message);
     }
-
 };
 
 // The standalone frame: it forwards the close request and leaves the closing to the procedure.
 class main_frame : public QMainWindow {
-protected:
+  protected:
     // Keys that reach the frame rather than the view (the view has not taken the focus yet).
     void keyPressEvent(QKeyEvent* event) override { forward_key(event, true); }
     void keyReleaseEvent(QKeyEvent* event) override { forward_key(event, false); }
@@ -275,7 +306,9 @@ void shutdown_window_system() {
     state().application.reset();
 }
 
-bool quit_requested() { return quit_signalled.load(); }
+bool quit_requested() {
+    return quit_signalled.load();
+}
 
 screen_size primary_screen_size() {
     screen_size size;
@@ -326,7 +359,9 @@ bool create_main_window(const window_create_params& params, window_procedure pro
     return true;
 }
 
-bool main_window_exists() { return state().view_window != nullptr; }
+bool main_window_exists() {
+    return state().view_window != nullptr;
+}
 
 int default_window_procedure(const window_message& message) {
     switch (message.kind) {
@@ -356,7 +391,9 @@ void destroy_main_window() {
     pending.clear();
 }
 
-void post_quit_message() { quit_posted = true; }
+void post_quit_message() {
+    quit_posted = true;
+}
 
 bool take_window_message(window_message& message) {
     auto& s = state();
@@ -399,9 +436,13 @@ void dispatch_window_message(const window_message& message) {
         default_window_procedure(message);
 }
 
-void invalidate_main_window() { paint_requested.store(true); }
+void invalidate_main_window() {
+    paint_requested.store(true);
+}
 
-bool main_gl_context_exists() { return state().context != nullptr; }
+bool main_gl_context_exists() {
+    return state().context != nullptr;
+}
 
 bool make_main_gl_current(bool current) {
     auto& s = state();
@@ -416,7 +457,8 @@ bool make_main_gl_current(bool current) {
 void swap_main_gl_buffers() {
     auto& s = state();
     // A hidden or minimised window has nothing to show, and Qt leaves such a swap undefined.
-    if (s.context && s.view_window && s.view_window->isExposed()) s.context->swapBuffers(s.view_window);
+    if (s.context && s.view_window && s.view_window->isExposed())
+        s.context->swapBuffers(s.view_window);
 }
 
 std::string main_gl_description(bool& compatibility) {
@@ -424,12 +466,12 @@ std::string main_gl_description(bool& compatibility) {
     auto& s = state();
     if (!s.context) return "no context";
     const QSurfaceFormat format = s.context->format();
-    const bool versioned = format.majorVersion() > 3 ||
-                           (format.majorVersion() == 3 && format.minorVersion() >= 2);
+    const bool versioned =
+        format.majorVersion() > 3 || (format.majorVersion() == 3 && format.minorVersion() >= 2);
     // Before 3.2 there are no profiles and every context has the whole legacy API.
     compatibility = !versioned || format.profile() == QSurfaceFormat::CompatibilityProfile;
-    std::string text = std::to_string(format.majorVersion()) + "." +
-                       std::to_string(format.minorVersion());
+    std::string text =
+        std::to_string(format.majorVersion()) + "." + std::to_string(format.minorVersion());
     if (const GLubyte* version = glGetString(GL_VERSION))
         text += " (" + std::string(reinterpret_cast<const char*>(version)) + ")";
     if (const GLubyte* renderer = glGetString(GL_RENDERER))
@@ -489,7 +531,9 @@ void show_main_window_full_screen() {
     if (QScreen* screen = s.frame->screen()) s.frame->setGeometry(screen->geometry());
 }
 
-bool main_window_maximized() { return state().frame && state().frame->isMaximized(); }
+bool main_window_maximized() {
+    return state().frame && state().frame->isMaximized();
+}
 
 void set_menu_bar_visible(bool visible) {
     if (state().frame) state().frame->menuBar()->setVisible(visible);
@@ -517,4 +561,6 @@ void set_main_cursor_hidden(bool hidden) {
         s.view_window->unsetCursor();
 }
 
-void move_cursor_to(int x, int y) { QCursor::setPos(x, y); }
+void move_cursor_to(int x, int y) {
+    QCursor::setPos(x, y);
+}

@@ -52,7 +52,7 @@ void load_planet_textures() {}
 namespace {
 
 class gl_scene_test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         if (!open_gl_offscreen(context, 100, 100, error)) GTEST_SKIP() << error;

@@ -25,13 +25,26 @@ struct fake_events {
                 const char c = script.front();
                 script.pop_front();
                 switch (c) {
-                    case 'r': recording = true; continue;
-                    case 's': recording = false; continue;
-                    case 'd': draw_request->store(true); continue;
-                    case '.': return false;
-                    case 'p': m.kind = window_message_kind::paint; return true;
-                    case 'c': m.kind = window_message_kind::close; return true;
-                    default: m.kind = window_message_kind::quit; return true;
+                    case 'r':
+                        recording = true;
+                        continue;
+                    case 's':
+                        recording = false;
+                        continue;
+                    case 'd':
+                        draw_request->store(true);
+                        continue;
+                    case '.':
+                        return false;
+                    case 'p':
+                        m.kind = window_message_kind::paint;
+                        return true;
+                    case 'c':
+                        m.kind = window_message_kind::close;
+                        return true;
+                    default:
+                        m.kind = window_message_kind::quit;
+                        return true;
                 }
             }
             m.kind = window_message_kind::quit;  // the script ran out: end the loop
@@ -59,13 +72,10 @@ TEST(message_loop, standalone_table) {
         const char* log;
     };
     const row rows[] = {
-        {"q", ""},
-        {"p.q", "P_"},         // frames come from paint messages only; idle sleeps
-        {"pcq", "PM"},         // every waiting message is taken before anything else
-        {"..q", "__"},
-        {"r..s.q", "DD_"},     // recording: frames back to back instead of sleeping
-        {"rp.q", "PD"},
-        {"p.qp", "P_"},        // nothing after the quit message is taken
+        {"q", ""},      {"p.q", "P_"},      // frames come from paint messages only; idle sleeps
+        {"pcq", "PM"},                      // every waiting message is taken before anything else
+        {"..q", "__"},  {"r..s.q", "DD_"},  // recording: frames back to back instead of sleeping
+        {"rp.q", "PD"}, {"p.qp", "P_"},     // nothing after the quit message is taken
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.script);

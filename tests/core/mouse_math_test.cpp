@@ -10,7 +10,9 @@ bool finite(const quatf& q) {
     return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
 }
 
-quatf about_z(float angle) { return {std::cos(angle / 2), 0, 0, std::sin(angle / 2)}; }
+quatf about_z(float angle) {
+    return {std::cos(angle / 2), 0, 0, std::sin(angle / 2)};
+}
 
 }  // namespace
 

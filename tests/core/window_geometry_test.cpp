@@ -28,14 +28,21 @@ TEST(window_geometry, table) {
         int margin_left, margin_top, margin_right, margin_bottom;
     };
     const row rows[] = {
-        {"default on a larger screen", request(0, 0, 768, 768), 0, 0, 768, 768, 0, 0, 768, 768, 0, 0, 0, 0},
-        {"margins around a centred picture", request(100, 50, 640, 480, 20, 10), 100, 50, 640, 480, 80, 40, 680, 500, 20, 10, 20, 10},
-        {"margins clipped at the screen edges", request(10, 0, 1280, 1024, 20, 20), 10, 0, 1270, 1024, 0, 0, 1280, 1024, 10, 0, 0, 0},
-        {"negative origin keeps the right edge", request(-100, -50, 300, 200), 0, 0, 200, 150, 0, 0, 200, 150, 0, 0, 0, 0},
-        {"wider than the screen", request(0, 0, 5000, 5000), 0, 0, 1280, 1024, 0, 0, 1280, 1024, 0, 0, 0, 0},
+        {"default on a larger screen", request(0, 0, 768, 768), 0, 0, 768, 768, 0, 0, 768, 768, 0,
+         0, 0, 0},
+        {"margins around a centred picture", request(100, 50, 640, 480, 20, 10), 100, 50, 640, 480,
+         80, 40, 680, 500, 20, 10, 20, 10},
+        {"margins clipped at the screen edges", request(10, 0, 1280, 1024, 20, 20), 10, 0, 1270,
+         1024, 0, 0, 1280, 1024, 10, 0, 0, 0},
+        {"negative origin keeps the right edge", request(-100, -50, 300, 200), 0, 0, 200, 150, 0, 0,
+         200, 150, 0, 0, 0, 0},
+        {"wider than the screen", request(0, 0, 5000, 5000), 0, 0, 1280, 1024, 0, 0, 1280, 1024, 0,
+         0, 0, 0},
         // Placed wholly beyond the screen: one pixel stays, never a width of 0 or less.
-        {"beyond the right and bottom edges", request(2000, 3000, 300, 200), 1279, 1023, 1, 1, 1279, 1023, 1, 1, 0, 0, 0, 0},
-        {"beyond the left edge", request(-900, 0, 300, 200), 0, 0, 1, 200, 0, 0, 1, 200, 0, 0, 0, 0},
+        {"beyond the right and bottom edges", request(2000, 3000, 300, 200), 1279, 1023, 1, 1, 1279,
+         1023, 1, 1, 0, 0, 0, 0},
+        {"beyond the left edge", request(-900, 0, 300, 200), 0, 0, 1, 200, 0, 0, 1, 200, 0, 0, 0,
+         0},
         {"zero size counts as one pixel", request(5, 5, 0, -3), 5, 5, 1, 1, 5, 5, 1, 1, 0, 0, 0, 0},
     };
     for (const row& r : rows) {

@@ -119,18 +119,21 @@ std::vector<Window> celvan_windows(Display* display, pid_t pid) {
     const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
     for (unsigned i = 0; i < count; ++i) {
         char* name = nullptr;
-        const bool titled = XFetchName(display, children[i], &name) && name && std::string(name) == "Celvan";
+        const bool titled =
+            XFetchName(display, children[i], &name) && name && std::string(name) == "Celvan";
         if (name) XFree(name);
         if (!titled) continue;
         Atom type = 0;
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &items, &after, &data) == Success && data) {
+        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data) == Success &&
+            data) {
             if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
                 found.push_back(children[i]);
             XFree(data);
@@ -160,8 +163,9 @@ bool has_no_decorations(Display* display, Window window) {
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     bool none = false;
-    if (XGetWindowProperty(display, window, hints_atom, 0, 5, False, AnyPropertyType, &type, &format, &items,
-                           &after, &data) == Success && data) {
+    if (XGetWindowProperty(display, window, hints_atom, 0, 5, False, AnyPropertyType, &type,
+                           &format, &items, &after, &data) == Success &&
+        data) {
         const auto* hints = reinterpret_cast<unsigned long*>(data);
         // flags bit 1: decorations given; decorations 0: none.
         none = items >= 3 && (hints[0] & 2) && hints[2] == 0;
@@ -223,7 +227,7 @@ bool close_program(program& p, Display* display) {
 }
 
 class program_test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
         if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", directory.path.c_str(), 1);
@@ -298,7 +302,8 @@ TEST_F(program_test, multiple_launch_runs_two_instances) {
     ASSERT_EQ(chdir(directory.path.c_str()), 0);
     read_configuration("");
     ASSERT_EQ(chdir(previous), 0);
-    if (!config.multiple_launch) GTEST_SKIP() << "the configuration reader does not read MultipleLaunch yet";
+    if (!config.multiple_launch)
+        GTEST_SKIP() << "the configuration reader does not read MultipleLaunch yet";
 
     program first, second;
     start(first, directory.path, "first.log");
@@ -310,7 +315,6 @@ TEST_F(program_test, multiple_launch_runs_two_instances) {
     EXPECT_TRUE(close_program(second, x.display)) << second.output();
     EXPECT_TRUE(close_program(first, x.display)) << first.output();
 }
-
 
 TEST_F(program_test, controller_window_is_frameless_at_the_configured_place) {
     {

@@ -12,10 +12,10 @@ TEST(periodic_timer, next_deadline_skips_missed_ticks) {
         std::uint64_t skipped;
     };
     const row rows[] = {
-        {100, 105, 15, 115, 0},   // on time
+        {100, 105, 15, 115, 0},  // on time
         {100, 114, 15, 115, 0},
-        {100, 115, 15, 130, 1},   // exactly at the next deadline: it has passed
-        {100, 160, 15, 175, 4},   // a slow tick: later deadlines of the grid, no burst
+        {100, 115, 15, 130, 1},  // exactly at the next deadline: it has passed
+        {100, 160, 15, 175, 4},  // a slow tick: later deadlines of the grid, no burst
         {100, 1000100, 15, 1000105, 66666},
     };
     for (const row& r : rows) {
@@ -38,7 +38,7 @@ TEST(periodic_timer, runs_stops_and_joins) {
     EXPECT_GE(after_stop, 3);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(calls.load(), after_stop);
-    stop_periodic_timer(timer);  // a second stop is harmless
+    stop_periodic_timer(timer);                          // a second stop is harmless
     EXPECT_TRUE(start_periodic_timer(timer, 1, [] {}));  // and it can start again
     stop_periodic_timer(timer);
 }

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string unique_name() { return "CelvanTestInstance" + std::to_string(getpid()); }
+std::string unique_name() {
+    return "CelvanTestInstance" + std::to_string(getpid());
+}
 
 }  // namespace
 
