@@ -106,8 +106,15 @@ struct temp_directory {
     }
 };
 
+// Windows of other tests come and go on the same server: a window that vanished between
+// listing and asking is no error here.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
 struct x_display {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = [] {
+        XSetErrorHandler(ignore_x_error);
+        return XOpenDisplay(nullptr);
+    }();
     ~x_display() {
         if (display) XCloseDisplay(display);
     }
@@ -259,16 +266,17 @@ TEST_F(program_test, starts_draws_hands_over_to_the_running_instance_and_closes)
         EXPECT_GT(info.st_size, 0);
     }
 
-    // Alt+Enter switches to full screen and back to the previous rectangle.
+    // Alt+Enter switches to full screen and back to the previous rectangle. The keys go to the
+    // window itself: other tests' windows on the same server may hold the focus.
     if (std::system("command -v xdotool >/dev/null 2>&1") == 0) {
         const Window w = main_window;
         const window_size before = size_of(x.display, w);
         const std::string id = std::to_string(w);
-        ASSERT_EQ(std::system(("xdotool windowfocus " + id + " key alt+Return").c_str()), 0);
+        ASSERT_EQ(std::system(("xdotool key --window " + id + " alt+Return").c_str()), 0);
         EXPECT_TRUE(first.wait_for("full screen on", 20s)) << first.output();
         const Screen* screen = DefaultScreenOfDisplay(x.display);
         EXPECT_TRUE(wait_for_size(x.display, w, {WidthOfScreen(screen), HeightOfScreen(screen)}));
-        ASSERT_EQ(std::system(("xdotool windowfocus " + id + " key alt+Return").c_str()), 0);
+        ASSERT_EQ(std::system(("xdotool key --window " + id + " alt+Return").c_str()), 0);
         EXPECT_TRUE(first.wait_for("full screen off", 20s)) << first.output();
         EXPECT_TRUE(wait_for_size(x.display, w, before));
     }
