@@ -122,3 +122,12 @@ void init_gl_scene() {
     load_planet_textures();
     set_splash_text("Completed", "完了");
 }
+
+void release_gl_scene() {
+    for (unsigned* list : {&grid_sphere_list, &grid_label_list, &unit_quad_list}) {
+        if (*list) glDeleteLists(*list, 1);
+        *list = 0;
+    }
+    main_textures.delete_all();
+    galaxy_class_texture = 0;
+}

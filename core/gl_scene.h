@@ -12,3 +12,5 @@ extern unsigned galaxy_class_texture;  // 0 when "galaxy_class.png" is missing o
 bool compiling_display_list();
 
 void init_gl_scene();
+// Before the context goes: deletes the lists and every managed texture (context current).
+void release_gl_scene();

@@ -81,6 +81,15 @@ void take_off_or_land() {
         land();
 }
 
+void on_window_destroy() {
+    stop_frame_timer();
+    if (make_gl_current(true)) {
+        release_gl_scene();
+        make_gl_current(false);
+    }
+    post_quit_message();
+}
+
 }  // namespace
 
 bool standalone_pc() {
@@ -288,8 +297,7 @@ int standalone_window_proc(const window_message& message) {
             on_window_create();
             return 0;
         case window_message_kind::destroy:
-            stop_frame_timer();
-            post_quit_message();
+            on_window_destroy();
             return 0;
         case window_message_kind::size:
             if (message.state == 0)
@@ -350,8 +358,7 @@ int network_window_proc(const window_message& message) {
             on_window_create();
             return 0;
         case window_message_kind::destroy:
-            stop_frame_timer();
-            post_quit_message();
+            on_window_destroy();
             return 0;
         case window_message_kind::size:
             on_node_window_resize();

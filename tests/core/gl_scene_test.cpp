@@ -100,6 +100,10 @@ TEST_F(gl_scene_test, fixed_state_lights_and_lists) {
     EXPECT_EQ(glyphs_made_inside_a_list, 0);
     EXPECT_FALSE(compiling_display_list());
     EXPECT_EQ(galaxy_class_texture, 0u);  // no "galaxy_class.png": drawn untextured
+    const unsigned quad = unit_quad_list;
+    release_gl_scene();
+    EXPECT_FALSE(glIsList(quad));
+    EXPECT_EQ(unit_quad_list, 0u);
 }
 
 TEST_F(gl_scene_test, unit_quad_covers_minus_one_to_one) {
