@@ -13,6 +13,7 @@
 #include "core/input_bindings.h"
 #include "core/key_commands.h"
 #include "core/mouse_input.h"
+#include "core/network_link.h"
 #include "core/screen_buttons.h"
 #include "core/view_camera.h"
 #include "core/window_geometry.h"
@@ -33,10 +34,14 @@ periodic_timer frame_timer;
 std::atomic<bool> node_frame_in_progress{false};
 bool first_frame_traced = false;
 
-void trace_first_frame() {
-    if (first_frame_traced) return;
+// Mesa's software driver sizes a window's buffers when the window is first bound and again
+// after each swap: the first frame may still have the size the window had before it was laid
+// out, so the first frame is followed by one more.
+bool first_frame_done() {
+    if (first_frame_traced) return true;
     first_frame_traced = true;
     trace_line("first frame drawn");
+    return false;
 }
 
 void run_control_tick() {
@@ -168,7 +173,7 @@ void present_frame() {
     swap_main_gl_buffers();
     make_gl_current(false);
     record_frame_time(frame_rate, frame_clock_ms());
-    trace_first_frame();
+    if (!first_frame_done()) invalidate_main_window();
 }
 
 void present_node_frame() {
@@ -185,7 +190,7 @@ void present_node_frame() {
         }
         swap_main_gl_buffers();
         make_gl_current(false);
-        trace_first_frame();
+        if (!first_frame_done()) node_draw_request.store(true);
     }
     record_frame_time(frame_rate, frame_clock_ms());
     node_frame_in_progress.store(false);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/configuration.h"
+#include "core/control_commands.h"
 #include "core/main_window.h"
 #include "core/message_loop.h"
 #include "core/network_link.h"
@@ -186,6 +187,8 @@ int run_standalone_window() {
     trace_line("window shown");
     if (config.full_screen_init) enter_full_screen();
     close_splash();
+    // What lay under the splash window is drawn again: X sends the uncovered view no event.
+    invalidate_main_window();
     if (config.pbuffer) probe_pbuffer();
     return run_standalone_loop(main_source(present_frame));
 }
@@ -203,6 +206,7 @@ int run_network_window() {
     trace_line("window shown");
     move_cursor_to(0, 0);
     close_splash();
+    request_redraw();
     set_screen_saver_suspended(true);
     screen_saver_suspended = true;
     return run_network_loop(main_source(present_node_frame), node_draw_request);

@@ -141,6 +141,11 @@ class gl_view : public QWindow {
             case QEvent::Expose:
                 if (isExposed()) paint_requested.store(true);
                 return true;
+            // An exposed window that another window uncovered gets a paint event, not an
+            // expose event.
+            case QEvent::Paint:
+                paint_requested.store(true);
+                return true;
             case QEvent::UpdateRequest:
                 paint_requested.store(true);
                 return true;

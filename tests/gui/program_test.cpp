@@ -5,6 +5,7 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 // clang-format on
 #include <fcntl.h>
 #include <signal.h>
@@ -181,6 +182,36 @@ bool has_no_decorations(Display* display, Window window) {
     return none;
 }
 
+// The 3-D view inside the standalone frame: its child window.
+Window view_of(Display* display, Window frame) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window view = 0;
+    if (XQueryTree(display, frame, &root, &parent, &children, &count) && count > 0) view = children[0];
+    if (children) XFree(children);
+    return view;
+}
+
+struct rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+template <typename Test>
+bool wait_for_pixel(Display* display, Window window, int x, int y, Test test) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap)) {
+            const unsigned long pixel = XGetPixel(image, 0, 0);
+            XDestroyImage(image);
+            const rgb c{static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+                        static_cast<int>(pixel & 0xff)};
+            if (test(c)) return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 // The main window of the process: titled "Celvan" like the splash window, but not of its
 // 512 x 384 size. 0 when none appears in time.
 Window wait_for_main_window(Display* display, pid_t pid) {
@@ -249,6 +280,11 @@ class program_test : public ::testing::Test {
 }  // namespace
 
 TEST_F(program_test, starts_draws_hands_over_to_the_running_instance_and_closes) {
+    {
+        // A place of its own on the screen that the tests share, clear of the other windows.
+        std::ofstream ini(directory.path + "/celvan.ini");
+        ini << "[Window]\nWinX=800\nWinY=500\nWinW=300\nWinH=200\n";
+    }
     program first;
     start(first, directory.path, "first.log");
     ASSERT_TRUE(first.wait_for("first frame drawn", start_timeout)) << first.output();
@@ -256,6 +292,21 @@ TEST_F(program_test, starts_draws_hands_over_to_the_running_instance_and_closes)
     EXPECT_NE(trace.find(" compatibility\n"), std::string::npos) << trace;
     const Window main_window = wait_for_main_window(x.display, first.pid);
     ASSERT_NE(main_window, 0u) << "no window titled Celvan";
+
+    // What the program draws reaches the screen: pointing at the zoom-plus button shows the
+    // zoom pair, leaving it hides the pair again.
+    const Window view = view_of(x.display, main_window);
+    ASSERT_NE(view, 0u);
+    const window_place client = place_of(x.display, view);
+    const int bx = client.width - 12, by = client.height - 12;
+    XWarpPointer(x.display, None, view, 0, 0, 0, 0, bx, by);
+    XFlush(x.display);
+    EXPECT_TRUE(wait_for_pixel(x.display, view, bx, by, [](rgb c) { return c.g > 150 && c.r < 40; }))
+        << "the hovered zoom-plus button is not drawn";
+    XWarpPointer(x.display, None, view, 0, 0, 0, 0, client.width / 2, client.height / 2);
+    XFlush(x.display);
+    EXPECT_TRUE(wait_for_pixel(x.display, view, bx, by, [](rgb c) { return c.g < 20; }))
+        << "the zoom pair stays after the pointer left it";
 
     // A screenshot of the screen with the window on it.
     if (std::system("command -v import >/dev/null 2>&1") == 0) {
