@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 // clang-format on
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "core/configuration.h"
+#include "platform/single_instance.h"
 
 namespace {
 
@@ -87,10 +89,17 @@ void start(program& p, const std::string& directory, const std::string& log_name
         dup2(fd, 1);
         setenv("CELVAN_TRACE", "1", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The program ends with its test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+#ifdef __SANITIZE_ADDRESS__
         // Mesa's driver is unloaded before the leak check runs; only a full unwind still shows
-        // the GL library frames that the leak suppressions name.
-        if (const char* asan = std::getenv("ASAN_OPTIONS"))
-            setenv("ASAN_OPTIONS", (std::string(asan) + ":fast_unwind_on_malloc=0").c_str(), 1);
+        // the GL library frames that the leak suppressions name. A full unwind inside llvmpipe's
+        // JIT, which registers its unwind tables under the unwinder's own lock, deadlocks:
+        // softpipe has no JIT.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":fast_unwind_on_malloc=0").c_str(), 1);
+        setenv("GALLIUM_DRIVER", "softpipe", 1);
+#endif
         execl(CELVAN_PROGRAM, "celvan", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -280,6 +289,14 @@ class program_test : public ::testing::Test {
 }  // namespace
 
 TEST_F(program_test, starts_draws_hands_over_to_the_running_instance_and_closes) {
+    {
+        // The instance name is machine-wide: a Celvan running elsewhere on this machine would
+        // take the first instance's part.
+        std::string error;
+        if (acquire_single_instance("CelvanMutexObject", error) != instance_check_result::first)
+            GTEST_SKIP() << "another Celvan holds the single-instance name on this machine";
+        release_single_instance();
+    }
     {
         // A place of its own on the screen that the tests share, clear of the other windows.
         std::ofstream ini(directory.path + "/celvan.ini");
