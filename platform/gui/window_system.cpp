@@ -19,11 +19,15 @@
 #include <QWindow>
 
 #include <GL/gl.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <atomic>
 #include <csignal>
 #include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/gui/qt_dialogs.h"
@@ -271,6 +275,23 @@ window_system_state& state() {
     return instance;
 }
 
+// Mesa unloads its driver when the display connection closes at exit, before the leak checker
+// of a sanitizer build looks; kept mapped, the driver's process-lifetime allocations stay
+// reachable and its frames keep their names.
+void keep_gl_driver_loaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* names) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos)
+                static_cast<std::vector<std::string>*>(names)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& name : drivers)
+        if (void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+}
+
 int application_argc = 1;
 char application_name[] = "celvan";
 char* application_argv[] = {application_name, nullptr};
@@ -357,7 +378,10 @@ bool create_main_window(const window_create_params& params, window_procedure pro
     s.view_window->create();
     s.context = std::make_unique<QOpenGLContext>();
     s.context->setFormat(QSurfaceFormat::defaultFormat());
-    if (!s.context->create()) s.context.reset();
+    if (!s.context->create())
+        s.context.reset();
+    else
+        keep_gl_driver_loaded();
     window_message message;
     message.kind = window_message_kind::create;
     if (main_procedure) main_procedure(message);

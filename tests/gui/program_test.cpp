@@ -91,15 +91,6 @@ void start(program& p, const std::string& directory, const std::string& log_name
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // The program ends with its test, however the test ends.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-#ifdef __SANITIZE_ADDRESS__
-        // Mesa's driver is unloaded before the leak check runs; only a full unwind still shows
-        // the GL library frames that the leak suppressions name. A full unwind inside llvmpipe's
-        // JIT, which registers its unwind tables under the unwinder's own lock, deadlocks:
-        // softpipe has no JIT.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":fast_unwind_on_malloc=0").c_str(), 1);
-        setenv("GALLIUM_DRIVER", "softpipe", 1);
-#endif
         execl(CELVAN_PROGRAM, "celvan", static_cast<char*>(nullptr));
         _exit(127);
     }
