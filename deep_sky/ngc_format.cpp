@@ -46,7 +46,9 @@ std::string cut_utf8_bytes(std::string_view text, std::size_t max_bytes) {
     return std::string(text.substr(0, end));
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 

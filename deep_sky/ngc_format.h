@@ -18,9 +18,9 @@ struct ngc_record {
     std::uint8_t catalogue = 1;  // 0 for an IC object, anything else for NGC
     float ra_deg = 0.0f;         // J2000 equatorial
     float dec_deg = 0.0f;
-    std::uint8_t type = 0;            // builder: OpenNGC object type, 255 unknown
-    float magnitude = 99.0f;          // builder: visual magnitude, 99 unknown
-    float major_axis_arcmin = 0.0f;   // builder: 0 unknown
+    std::uint8_t type = 0;           // builder: OpenNGC object type, 255 unknown
+    float magnitude = 99.0f;         // builder: visual magnitude, 99 unknown
+    float major_axis_arcmin = 0.0f;  // builder: 0 unknown
     std::uint8_t spare = 0;
 };
 

@@ -5,11 +5,14 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -85,7 +88,8 @@ std::vector<ngc_record> ngc_records_from_opengc(const std::vector<opengc_row>& r
         r.catalogue = key.first ? 0 : 1;
         r.ra_deg = static_cast<float>(c.row->ra_deg);
         r.dec_deg = static_cast<float>(c.row->dec_deg);
-        r.type = static_cast<std::uint8_t>(c.row->type >= 0 && c.row->type <= 255 ? c.row->type : 255);
+        r.type =
+            static_cast<std::uint8_t>(c.row->type >= 0 && c.row->type <= 255 ? c.row->type : 255);
         if (c.row->magnitude && std::isfinite(*c.row->magnitude))
             r.magnitude = static_cast<float>(*c.row->magnitude);
         if (c.row->major_axis_arcmin && std::isfinite(*c.row->major_axis_arcmin) &&

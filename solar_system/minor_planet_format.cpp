@@ -35,8 +35,12 @@ std::uint64_t get_u64(const unsigned char* p) {
     return v;
 }
 
-void put_f32(unsigned char* p, float f) { put_u32(p, std::bit_cast<std::uint32_t>(f)); }
-float get_f32(const unsigned char* p) { return std::bit_cast<float>(get_u32(p)); }
+void put_f32(unsigned char* p, float f) {
+    put_u32(p, std::bit_cast<std::uint32_t>(f));
+}
+float get_f32(const unsigned char* p) {
+    return std::bit_cast<float>(get_u32(p));
+}
 
 // The longest head of text of at most max_bytes bytes that ends on a character boundary.
 std::string cut_utf8_bytes(std::string_view text, std::size_t max_bytes) {
@@ -55,9 +59,12 @@ std::string without_ruby(std::string_view text) {
     bool in_reading = false;
     for (char c : text) {
         if (c == '{') continue;
-        if (c == '|') in_reading = true;
-        else if (c == '}') in_reading = false;
-        else if (!in_reading) out += c;
+        if (c == '|')
+            in_reading = true;
+        else if (c == '}')
+            in_reading = false;
+        else if (!in_reading)
+            out += c;
     }
     return out;
 }
@@ -177,7 +184,8 @@ bool parse_small_object_name_line(const std::string& line, small_object_name& en
     return true;
 }
 
-bool read_small_object_names_file(const std::string& path, std::vector<small_object_name>& entries) {
+bool read_small_object_names_file(const std::string& path,
+                                  std::vector<small_object_name>& entries) {
     entries.clear();
     file_ptr f(std::fopen(path.c_str(), "r"));
     if (!f) return false;

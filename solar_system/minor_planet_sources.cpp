@@ -26,7 +26,7 @@ struct json_value {
 };
 
 class json_reader {
-public:
+  public:
     explicit json_reader(std::string_view text) : text_(text) {}
 
     bool parse(json_value& out, std::string& error) {
@@ -42,7 +42,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static constexpr int max_depth = 32;
 
     bool fail(const std::string& what) {
@@ -68,10 +68,14 @@ private:
         for (int i = 0; i < 4; ++i) {
             const char c = text_[pos_++];
             code <<= 4;
-            if (c >= '0' && c <= '9') code |= static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f') code |= static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') code |= static_cast<std::uint32_t>(c - 'A' + 10);
-            else return fail("bad \\u escape");
+            if (c >= '0' && c <= '9')
+                code |= static_cast<std::uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                code |= static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                code |= static_cast<std::uint32_t>(c - 'A' + 10);
+            else
+                return fail("bad \\u escape");
         }
         return true;
     }
@@ -89,12 +93,26 @@ private:
             if (pos_ >= text_.size()) break;
             const char e = text_[pos_++];
             switch (e) {
-                case '"': case '\\': case '/': out += e; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                case '\\':
+                case '/':
+                    out += e;
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     std::uint32_t code = 0;
                     if (!hex4(code)) return false;
@@ -112,7 +130,8 @@ private:
                     utf8_append(out, static_cast<char32_t>(code));
                     break;
                 }
-                default: return fail("bad escape");
+                default:
+                    return fail("bad escape");
             }
         }
         return fail("unterminated string");
@@ -120,8 +139,8 @@ private:
 
     bool number(std::string& out) {
         const std::size_t start = pos_;
-        while (pos_ < text_.size() && std::string_view("+-.eE0123456789").find(text_[pos_]) !=
-                                          std::string_view::npos)
+        while (pos_ < text_.size() &&
+               std::string_view("+-.eE0123456789").find(text_[pos_]) != std::string_view::npos)
             ++pos_;
         out = std::string(text_.substr(start, pos_ - start));
         return !out.empty() || fail("unexpected character");
@@ -149,7 +168,10 @@ private:
                 if (!value(v, depth + 1)) return false;
                 out.members.emplace_back(std::move(key), std::move(v));
                 skip_space();
-                if (pos_ < text_.size() && text_[pos_] == ',') { ++pos_; continue; }
+                if (pos_ < text_.size() && text_[pos_] == ',') {
+                    ++pos_;
+                    continue;
+                }
                 if (pos_ < text_.size() && text_[pos_] == '}') return ++pos_, true;
                 return fail("expected ',' or '}'");
             }
@@ -164,7 +186,10 @@ private:
                 if (!value(v, depth + 1)) return false;
                 out.items.push_back(std::move(v));
                 skip_space();
-                if (pos_ < text_.size() && text_[pos_] == ',') { ++pos_; continue; }
+                if (pos_ < text_.size() && text_[pos_] == ',') {
+                    ++pos_;
+                    continue;
+                }
                 if (pos_ < text_.size() && text_[pos_] == ']') return ++pos_, true;
                 return fail("expected ',' or ']'");
             }
@@ -222,8 +247,8 @@ std::string first_alternative(const std::string& name) {
 const std::set<long> dwarf_planets = {1, 136199, 136108, 136472};
 // Shown when a group shows selected objects only: the dwarf planets, the large trans-Neptunian
 // bodies and the asteroids best known from history and spacecraft visits.
-const std::set<long> major_objects = {1,     2,     3,     4,     10,     16,     21,
-                                      243,   253,   433,   951,   2060,   15760,  20000,
+const std::set<long> major_objects = {1,     2,     3,     4,      10,     16,     21,
+                                      243,   253,   433,   951,    2060,   15760,  20000,
                                       50000, 90377, 90482, 136108, 136199, 136472, 486958};
 
 }  // namespace
@@ -348,7 +373,8 @@ minor_planet_build build_minor_planet_files(const std::vector<sbdb_body>& bodies
         if (japanese) name.japanese = first_alternative(japanese(d.name));
         build.names.push_back(std::move(name));
     }
-    std::sort(build.names.begin(), build.names.end(),
-              [](const small_object_name& a, const small_object_name& b) { return a.number < b.number; });
+    std::sort(
+        build.names.begin(), build.names.end(),
+        [](const small_object_name& a, const small_object_name& b) { return a.number < b.number; });
     return build;
 }

@@ -12,7 +12,7 @@
 
 // One object of the export; the fields the files need.
 struct sbdb_body {
-    std::string full_name;  // "     1 Ceres (A801 AA)", "       (1993 RP)"
+    std::string full_name;    // "     1 Ceres (A801 AA)", "       (1993 RP)"
     std::string orbit_class;  // "MBA", "TNO", ...
     std::optional<double> epoch_mjd, eccentricity, semi_major_axis_au, inclination_deg,
         ascending_node_deg, perihelion_argument_deg, mean_anomaly_deg;
@@ -22,7 +22,7 @@ struct sbdb_body {
 bool parse_sbdb_export(std::string_view json, std::vector<sbdb_body>& bodies, std::string& error);
 
 struct sbdb_designation {
-    long number = 0;  // 0 when unnumbered
+    long number = 0;          // 0 when unnumbered
     std::string name;         // "Ceres", empty when unnamed
     std::string provisional;  // "A801 AA"
 };

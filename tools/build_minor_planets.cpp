@@ -20,12 +20,13 @@ constexpr const char* default_translations =
     "/usr/share/stellarium/translations/stellarium-skycultures/ja.qm";
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: build_minor_planets [--asteroids FILE] [--japanese FILE] OUTPUT_DIRECTORY\n"
-                 "  --asteroids  small-body export in JSON (default %s)\n"
-                 "  --japanese   Qt translation with Japanese minor-planet names (default %s;\n"
-                 "               without it every name is English only)\n",
-                 default_asteroids, default_translations);
+    std::fprintf(
+        stderr,
+        "usage: build_minor_planets [--asteroids FILE] [--japanese FILE] OUTPUT_DIRECTORY\n"
+        "  --asteroids  small-body export in JSON (default %s)\n"
+        "  --japanese   Qt translation with Japanese minor-planet names (default %s;\n"
+        "               without it every name is English only)\n",
+        default_asteroids, default_translations);
     return 2;
 }
 
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
     std::vector<sbdb_body> bodies;
     std::string error;
     if (!parse_sbdb_export(json, bodies, error)) {
-        std::fprintf(stderr, "build_minor_planets: %s: %s\n", asteroids_path.c_str(), error.c_str());
+        std::fprintf(stderr, "build_minor_planets: %s: %s\n", asteroids_path.c_str(),
+                     error.c_str());
         return 1;
     }
 

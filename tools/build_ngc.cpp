@@ -135,8 +135,9 @@ int main(int argc, char** argv) {
     }
     int ngc_names = 0;
     for (const ngc_name& n : names) ngc_names += n.ic ? 0 : 1;
-    std::printf("ngc.dat: %zu records (%d NGC, %d IC); %d parts of objects merged, %d rows rejected\n",
-                records.size(), counts.ngc, counts.ic, counts.components_dropped, counts.rejected);
+    std::printf(
+        "ngc.dat: %zu records (%d NGC, %d IC); %d parts of objects merged, %d rows rejected\n",
+        records.size(), counts.ngc, counts.ic, counts.components_dropped, counts.rejected);
     std::printf("names.dat: %zu names (%d NGC, %zu IC)\n", names.size(), ngc_names,
                 names.size() - static_cast<std::size_t>(ngc_names));
     return 0;

@@ -105,15 +105,15 @@ const std::string name35 = "Great Nebula in Andromeda, the Gre!";  // 35 bytes
 
 INSTANTIATE_TEST_SUITE_P(
     cases, ngc_name_line,
-    ::testing::Values(
-        name_line_case{"plain", "Andromeda Galaxy", false, 224, "Andromeda Galaxy"},
-        name_line_case{"ic_object", "Starburst Galaxy", true, 10, "Starburst Galaxy"},
-        name_line_case{"fills_35_columns", name35, false, 9999, name35},
-        name_line_case{"cut_to_35", name35 + "XYZ", false, 1, name35},
-        // "γ" is two bytes at 34..35: it would end in column 35, so it goes whole.
-        name_line_case{"cut_on_character", std::string(34, 'a') + "\xCE\xB3 Cas", false, 59,
-                       std::string(34, 'a')},
-        name_line_case{"outer_blanks_dropped", "  Helix Nebula  ", false, 7293, "Helix Nebula"}),
+    ::testing::Values(name_line_case{"plain", "Andromeda Galaxy", false, 224, "Andromeda Galaxy"},
+                      name_line_case{"ic_object", "Starburst Galaxy", true, 10, "Starburst Galaxy"},
+                      name_line_case{"fills_35_columns", name35, false, 9999, name35},
+                      name_line_case{"cut_to_35", name35 + "XYZ", false, 1, name35},
+                      // "γ" is two bytes at 34..35: it would end in column 35, so it goes whole.
+                      name_line_case{"cut_on_character", std::string(34, 'a') + "\xCE\xB3 Cas",
+                                     false, 59, std::string(34, 'a')},
+                      name_line_case{"outer_blanks_dropped", "  Helix Nebula  ", false, 7293,
+                                     "Helix Nebula"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ngc_name_line, number_outside_its_columns_is_refused) {

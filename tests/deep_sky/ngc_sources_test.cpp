@@ -26,11 +26,11 @@ TEST(opengc_identifier, names_catalogue_number_and_parts) {
         bool component;
     };
     const expect cases[] = {
-        {"NGC0224", true, false, 224, false}, {"IC0010", true, true, 10, false},
-        {"NGC7840", true, false, 7840, false}, {"NGC0061A", true, false, 61, true},
+        {"NGC0224", true, false, 224, false},   {"IC0010", true, true, 10, false},
+        {"NGC7840", true, false, 7840, false},  {"NGC0061A", true, false, 61, true},
         {"IC0080 NED01", true, true, 80, true}, {"M 40", false, false, 0, false},
-        {"NGC", false, false, 0, false},       {"NGC0000", false, false, 0, false},
-        {"NGC12345", false, false, 0, false},  {"Mel022", false, false, 0, false},
+        {"NGC", false, false, 0, false},        {"NGC0000", false, false, 0, false},
+        {"NGC12345", false, false, 0, false},   {"Mel022", false, false, 0, false},
     };
     for (const expect& c : cases) {
         SCOPED_TRACE(c.id);
@@ -47,8 +47,8 @@ TEST(opengc_conversion, one_record_per_object_ngc_first_own_row_preferred) {
     std::vector<opengc_row> rows = {
         row("IC0010", 5.07, 59.30),
         row("NGC0061B", 4.2, -6.2),
-        row("NGC0061A", 4.1, -6.1),          // parts only: the first part stands in
-        row("NGC0224A", 1.0, 1.0),           // a part listed before the object itself
+        row("NGC0061A", 4.1, -6.1),  // parts only: the first part stands in
+        row("NGC0224A", 1.0, 1.0),   // a part listed before the object itself
         row("NGC0224", 10.6848, 41.2691, "M 31"),
         row("NGC0224", 99.0, 9.0),           // a second row of the object: the first is kept
         row("M 40", 185.55, 58.08, "M 40"),  // no NGC or IC designation
@@ -85,8 +85,8 @@ TEST(opengc_conversion, one_record_per_object_ngc_first_own_row_preferred) {
 
 TEST(stellarium_names, line_columns_and_quoting) {
     stellarium_name e;
-    ASSERT_TRUE(parse_stellarium_name_line(
-        "NGC  224             _(\"Andromeda Galaxy\") # NED, DSW", e));
+    ASSERT_TRUE(
+        parse_stellarium_name_line("NGC  224             _(\"Andromeda Galaxy\") # NED, DSW", e));
     EXPECT_EQ(e.prefix, "NGC");
     EXPECT_EQ(e.id, "224");
     EXPECT_EQ(e.name, "Andromeda Galaxy");
@@ -107,8 +107,8 @@ TEST(stellarium_names, first_name_of_each_catalogued_object) {
         "NGC  224             _(\"Andromeda Nebula\") # WK",
         "IC   10              _(\"Starburst Galaxy\")",
         "M    8               _(\"Lagoon Nebula\") # WK",
-        "M    31              _(\"Great Spiral\")",   // NGC 224 has its own line
-        "M    45              _(\"Pleiades\")",       // no NGC object
+        "M    31              _(\"Great Spiral\")",  // NGC 224 has its own line
+        "M    45              _(\"Pleiades\")",      // no NGC object
         "PGC  2557            _(\"Not an NGC name\")",
         "NGC  5194A           _(\"A part\")",
         "NGC  9000            _(\"Not in the catalogue\")",
@@ -151,9 +151,10 @@ TEST(build_ngc_tool, builds_both_files_from_fixtures) {
     {
         std::FILE* f = std::fopen(names.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        std::fputs("# comment\nNGC  224             _(\"Andromeda Galaxy\") # NED\n"
-                   "IC   10              _(\"Starburst Galaxy\")\n",
-                   f);
+        std::fputs(
+            "# comment\nNGC  224             _(\"Andromeda Galaxy\") # NED\n"
+            "IC   10              _(\"Starburst Galaxy\")\n",
+            f);
         std::fclose(f);
     }
     const std::string out = dir.file("out");
@@ -176,7 +177,8 @@ TEST(build_ngc_tool, builds_both_files_from_fixtures) {
     EXPECT_TRUE(read_names[1].ic);
 
     // A file that is no OpenNGC database fails and says so.
-    EXPECT_NE(run_program({tool, "--opengc", names, "--names", names, out}, dir.file("bad.log")), 0);
+    EXPECT_NE(run_program({tool, "--opengc", names, "--names", names, out}, dir.file("bad.log")),
+              0);
 }
 
 // The real packages, where they are installed (CI installs them).

@@ -100,25 +100,36 @@ TEST_P(small_object_name_line, writes_the_columns_and_reads_them_back) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, small_object_name_line,
-    ::testing::Values(
-        name_case{"dwarf_major", {1, true, true, "Ceres", "ケレス"},
-                  "      1 D*Ceres               ケレス", "ケレス"},
-        name_case{"no_japanese_takes_english", {136108, true, false, "Haumea", ""},
-                  " 136108 D Haumea", "Haumea"},
-        name_case{"seven_digit_number", {9999999, false, false, "Last", "ラスト"},
-                  "9999999   Last                ラスト", "ラスト"},
-        // 21 bytes hold seven katakana: the eighth is not cut in two.
-        name_case{"japanese_cut_on_character",
-                  {4015, false, false, "Wilson-Harrington", "ウィルソン・ハリントン"},
-                  "   4015   Wilson-Harrington   ウィルソン・ハ", "ウィルソン・ハ"},
-        name_case{"english_cut_to_19", {5, false, false, "Abcdefghijklmnopqrstuvw", ""},
-                  "      5   Abcdefghijklmnopqrs", "Abcdefghijklmnopqrs"},
-        // A reading that does not fit is dropped rather than cut into broken markup.
-        name_case{"ruby_dropped_when_too_long",
-                  {7, false, false, "Iris", "{虹|にじ}{女神|めがみ}{星|ほし}"},
-                  "      7   Iris                虹女神星", "虹女神星"},
-        name_case{"short_ruby_kept", {8, false, false, "Flora", "{花|はな}"},
-                  "      8   Flora               {花|はな}", "{花|はな}"}),
+    ::testing::Values(name_case{"dwarf_major",
+                                {1, true, true, "Ceres", "ケレス"},
+                                "      1 D*Ceres               ケレス",
+                                "ケレス"},
+                      name_case{"no_japanese_takes_english",
+                                {136108, true, false, "Haumea", ""},
+                                " 136108 D Haumea",
+                                "Haumea"},
+                      name_case{"seven_digit_number",
+                                {9999999, false, false, "Last", "ラスト"},
+                                "9999999   Last                ラスト",
+                                "ラスト"},
+                      // 21 bytes hold seven katakana: the eighth is not cut in two.
+                      name_case{"japanese_cut_on_character",
+                                {4015, false, false, "Wilson-Harrington", "ウィルソン・ハリントン"},
+                                "   4015   Wilson-Harrington   ウィルソン・ハ",
+                                "ウィルソン・ハ"},
+                      name_case{"english_cut_to_19",
+                                {5, false, false, "Abcdefghijklmnopqrstuvw", ""},
+                                "      5   Abcdefghijklmnopqrs",
+                                "Abcdefghijklmnopqrs"},
+                      // A reading that does not fit is dropped rather than cut into broken markup.
+                      name_case{"ruby_dropped_when_too_long",
+                                {7, false, false, "Iris", "{虹|にじ}{女神|めがみ}{星|ほし}"},
+                                "      7   Iris                虹女神星",
+                                "虹女神星"},
+                      name_case{"short_ruby_kept",
+                                {8, false, false, "Flora", "{花|はな}"},
+                                "      8   Flora               {花|はな}",
+                                "{花|はな}"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(small_object_name_line, refuses_what_its_columns_cannot_hold) {
@@ -135,10 +146,10 @@ TEST(small_object_names_file, reader_skips_comments_blank_numbers_and_nameless_l
         std::ofstream out(path, std::ios::binary);
         out << "% comment line\r\n";
         out << "      1 D*Ceres               ケレス\r\n";
-        out << "           Nameless number\n";          // blank number field
-        out << "     42  *\n";                          // no English name
+        out << "           Nameless number\n";  // blank number field
+        out << "     42  *\n";                  // no English name
         out << "  90377  *Sedna               セドナ\n";
-        out << "      x   Junk\n";                      // number does not parse
+        out << "      x   Junk\n";  // number does not parse
     }
     std::vector<small_object_name> entries;
     ASSERT_TRUE(read_small_object_names_file(path, entries));

@@ -12,7 +12,8 @@
 namespace {
 
 // A small export in the shape of the KStars file: the same fields, rows of strings and nulls.
-const char* export_fixture = R"json({"signature":{"source":"NASA/JPL SBDB (Small-Body DataBase) Query API","version":"1.0"},
+const char* export_fixture =
+    R"json({"signature":{"source":"NASA/JPL SBDB (Small-Body DataBase) Query API","version":"1.0"},
 "fields":["full_name","neo","H","G","diameter","extent","albedo","rot_per","orbit_id","epoch_mjd","e","a","q","i","om","w","ma","per_y","moid","class"],
 "data":[
 ["     1 Ceres (A801 AA)","N","3.33","0.12","939.4",null,"0.090","9.07","48","59800",".07863575691875528","2.766619044655007","2.549","10.58679512153367","80.2664361119415","73.53162522557164","334.3271698971151","4.60","1.58","MBA"],
@@ -57,14 +58,15 @@ TEST(sbdb_export, malformed_text_is_refused_with_a_reason) {
     std::string error;
     const std::string cases[] = {
         "",
-        "{\"fields\":[\"full_name\"],\"data\":[",                   // truncated
-        "[1,2,3]",                                                   // not an object
-        R"({"fields":["full_name","class","epoch_mjd","e","a","i","om","w"],"data":[]})",  // no "ma"
+        "{\"fields\":[\"full_name\"],\"data\":[",  // truncated
+        "[1,2,3]",                                 // not an object
+        R"({"fields":["full_name","class","epoch_mjd","e","a","i","om","w"],"data":[]})",  // no
+                                                                                           // "ma"
         R"({"fields":["full_name","class","epoch_mjd","e","a","i","om","w","ma"],"data":[7]})",
         R"({"data":[], "fields":"x"})",
-        std::string(100, '[') + std::string(100, ']'),              // nested too deep
+        std::string(100, '[') + std::string(100, ']'),  // nested too deep
         R"({"fields":[],"data":[]} trailing)",
-        R"({"fields":["a\q"],"data":[]})",                          // bad escape
+        R"({"fields":["a\q"],"data":[]})",  // bad escape
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 60));
@@ -107,12 +109,12 @@ TEST(minor_planet_build, sorts_objects_into_the_two_files_and_names_the_numbered
     ASSERT_EQ(build.asteroids.size(), 3u);  // Ceres, Chiron, Åsa
     EXPECT_EQ(build.asteroids[0].number, 1);
     EXPECT_EQ(build.asteroids[1].number, 2060);
-    ASSERT_EQ(build.tnos.size(), 3u);       // Eris, Albion, (1993 RP); never Pluto
+    ASSERT_EQ(build.tnos.size(), 3u);  // Eris, Albion, (1993 RP); never Pluto
     EXPECT_EQ(build.tnos[0].number, 136199);
     EXPECT_EQ(build.tnos[1].number, 15760);
-    EXPECT_EQ(build.tnos[2].number, 0);     // provisional designation only
+    EXPECT_EQ(build.tnos[2].number, 0);  // provisional designation only
     EXPECT_EQ(build.unnumbered_asteroids_dropped, 1);
-    EXPECT_EQ(build.without_elements, 2);   // no semi-major axis; not bound
+    EXPECT_EQ(build.without_elements, 2);  // no semi-major axis; not bound
 
     const minor_planet_elements& ceres = build.asteroids[0];
     EXPECT_DOUBLE_EQ(ceres.epoch_jd, 2459800.5);
