@@ -176,6 +176,10 @@ TEST(build_ngc_tool, builds_both_files_from_fixtures) {
     EXPECT_EQ(read_names[0].name, "Andromeda Galaxy");
     EXPECT_TRUE(read_names[1].ic);
 
+    // An output directory that does not exist fails rather than reporting counts.
+    EXPECT_NE(run_program({tool, "--opengc", db, "--names", names, dir.file("absent/dir")},
+                          dir.file("absent.log")),
+              0);
     // A file that is no OpenNGC database fails and says so.
     EXPECT_NE(run_program({tool, "--opengc", names, "--names", names, out}, dir.file("bad.log")),
               0);

@@ -162,6 +162,9 @@ TEST(build_minor_planets_tool, builds_the_three_files_from_a_fixture) {
     EXPECT_EQ(names[0].english, "Ceres");
     EXPECT_EQ(names[0].japanese, "Ceres");  // no translation file: the English name stands
 
+    EXPECT_NE(
+        run_program({tool, "--asteroids", source, dir.file("absent/dir")}, dir.file("absent.log")),
+        0);
     std::ofstream(source, std::ios::binary) << "{\"fields\":";
     EXPECT_NE(run_program({tool, "--asteroids", source, out}, dir.file("bad.log")), 0);
 }
