@@ -151,6 +151,12 @@ bool decode_constellation_record(std::string_view bytes, std::size_t& pos,
     return true;
 }
 
+std::string encode_constellation_file(const std::vector<constellation_file_record>& records) {
+    std::string bytes;
+    for (const constellation_file_record& record : records) encode_constellation_record(record, bytes);
+    return bytes;
+}
+
 std::vector<constellation_file_record> decode_constellation_file(std::string_view bytes) {
     std::vector<constellation_file_record> records;
     std::size_t pos = 0;

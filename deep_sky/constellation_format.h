@@ -43,5 +43,8 @@ bool encode_constellation_record(const constellation_file_record& record, std::s
 bool decode_constellation_record(std::string_view bytes, std::size_t& pos,
                                  constellation_file_record& record);
 
+// The records one after another; those encode_constellation_record refuses are left out.
+std::string encode_constellation_file(const std::vector<constellation_file_record>& records);
+
 // Every record up to the first that cannot be read.
 std::vector<constellation_file_record> decode_constellation_file(std::string_view bytes);

@@ -291,3 +291,28 @@ built_star_catalogue build_star_catalogue(const star_catalogue_sources& sources)
         if (written.count(hip)) built.exoplanet_lines.push_back(format_exoplanet_line(label, hip));
     return built;
 }
+
+std::string encode_hip_file(const std::vector<hip_file_record>& records) {
+    std::string bytes;
+    bytes.reserve(records.size() * hip_record_size);
+    for (const hip_file_record& record : records) {
+        const auto encoded = encode_hip_record(record);
+        bytes.append(reinterpret_cast<const char*>(encoded.data()), encoded.size());
+    }
+    return bytes;
+}
+
+std::string format_star_names_file(const std::vector<star_name_line>& names) {
+    std::string text = "% HIP *English name          Japanese name\n";
+    for (const star_name_line& line : names) {
+        const std::string formatted = format_star_name_line(line);
+        if (!formatted.empty()) text += formatted + "\n";
+    }
+    return text;
+}
+
+std::string format_exoplanets_file(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}

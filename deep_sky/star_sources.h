@@ -83,3 +83,9 @@ struct built_star_catalogue {
 };
 
 built_star_catalogue build_star_catalogue(const star_catalogue_sources& sources);
+
+// The whole contents of "hip.dat", "star_names_HIP.dat" (a '%' comment line, then one line per
+// name) and "exoplanets_list.dat".
+std::string encode_hip_file(const std::vector<hip_file_record>& records);
+std::string format_star_names_file(const std::vector<star_name_line>& names);
+std::string format_exoplanets_file(const std::vector<std::string>& lines);

@@ -109,20 +109,9 @@ bool build_stars(const options& o) {
 
     const built_star_catalogue built = build_star_catalogue(sources);
 
-    std::string hip;
-    hip.reserve(built.records.size() * hip_record_size);
-    for (const hip_file_record& record : built.records) {
-        const auto encoded = encode_hip_record(record);
-        hip.append(reinterpret_cast<const char*>(encoded.data()), encoded.size());
-    }
-    std::string names =
-        "% HIP  *English name          Japanese name (UTF-8): d3-celestial, stellarium-data\n";
-    for (const star_name_line& line : built.names) names += format_star_name_line(line) + "\n";
-    std::string hosts;
-    for (const std::string& line : built.exoplanet_lines) hosts += line + "\n";
-
-    if (!write_output(o.out / "hip.dat", hip) || !write_output(o.out / "star_names_HIP.dat", names) ||
-        !write_output(o.out / "exoplanets_list.dat", hosts))
+    if (!write_output(o.out / "hip.dat", encode_hip_file(built.records)) ||
+        !write_output(o.out / "star_names_HIP.dat", format_star_names_file(built.names)) ||
+        !write_output(o.out / "exoplanets_list.dat", format_exoplanets_file(built.exoplanet_lines)))
         return false;
     std::printf("hip.dat: %zu stars (%zu without parallax left out, %zu with the default B-V %.2f)\n",
                 built.records.size(), built.without_parallax, built.without_b_minus_v,
@@ -159,13 +148,10 @@ bool build_constellation_file(const options& o) {
     const built_constellations built = build_constellations(constellations, boundaries, figures, english);
     for (const std::string& problem : built.unmatched)
         std::fprintf(stderr, "build_star_data: left out %s\n", problem.c_str());
-    std::string file;
     std::size_t lines = 0;
-    for (const constellation_file_record& record : built.records) {
-        encode_constellation_record(record, file);
-        lines += record.stick_lines.size();
-    }
-    if (!write_output(o.out / "constellation_HIP.dat", file)) return false;
+    for (const constellation_file_record& record : built.records) lines += record.stick_lines.size();
+    if (!write_output(o.out / "constellation_HIP.dat", encode_constellation_file(built.records)))
+        return false;
     std::printf("constellation_HIP.dat: %zu records, %zu stick lines (%zu malformed figure lines)\n",
                 built.records.size(), lines, malformed);
     return true;
