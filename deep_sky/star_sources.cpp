@@ -225,7 +225,9 @@ built_star_catalogue build_star_catalogue(const star_catalogue_sources& sources)
     for (const d3_star& star : sources.stars) {
         if (written.count(star.hip)) continue;
         const auto parallax = sources.parallax_mas.find(star.hip);
-        if (parallax == sources.parallax_mas.end()) {
+        // A star without a positive parallax has no distance: with a zero error too, the reader's
+        // parallax test would let it through to infinity.
+        if (parallax == sources.parallax_mas.end() || !(parallax->second > 0.0f)) {
             ++built.without_parallax;
             continue;
         }

@@ -77,7 +77,7 @@ struct built_star_catalogue {
     std::vector<hip_file_record> records;  // in the order of the star source
     std::vector<star_name_line> names;     // in HIP order, only for stars of the records
     std::vector<std::string> exoplanet_lines;
-    std::size_t without_parallax = 0;       // source stars left out for want of a parallax
+    std::size_t without_parallax = 0;       // source stars left out without a positive parallax
     std::size_t without_b_minus_v = 0;      // stars given default_b_minus_v
     std::size_t japanese_from_english = 0;  // names whose Japanese column repeats the English
 };

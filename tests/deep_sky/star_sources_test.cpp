@@ -58,6 +58,8 @@ const char* d3_stars_json = R"({"type":"FeatureCollection","features":[
   "geometry":{"type":"Point","coordinates":[1,2]}},
  {"type":"Feature","id":47,"properties":{"mag":8.0,"bv":"0.1"},
   "geometry":{"type":"Point","coordinates":[1,2]}},
+ {"type":"Feature","id":48,"properties":{"mag":8.0,"bv":"0.1"},
+  "geometry":{"type":"Point","coordinates":[1,2]}},
  {"type":"Feature","id":"x","properties":{"mag":1},"geometry":{"type":"Point","coordinates":[1,2]}},
  {"type":"Feature","id":32349,"properties":{"mag":5.0,"bv":"1"},
   "geometry":{"type":"Point","coordinates":[0,0]}}
@@ -75,7 +77,8 @@ star_catalogue_sources fixture_sources() {
     EXPECT_TRUE(read_d3_stars(d3_stars_json, s.stars));
     EXPECT_TRUE(read_d3_star_names(d3_names_json, s.d3_names));
     EXPECT_TRUE(read_stellarium_hip_zones(
-        zone_file({{32349, 0, 37921}, {71683, 1, 74212}, {71683, 2, 1}, {45, 0, 250}, {0, 0, 99}}),
+        zone_file({{32349, 0, 37921}, {71683, 1, 74212}, {71683, 2, 1}, {45, 0, 250}, {0, 0, 99},
+                   {48, 0, 0}}),
         s.parallax_mas));
     read_hip_value_table("# HIP PlxErr\n32349\t1.58\n71683 1.3\n45\t0.3\nbad line\n",
                          s.parallax_error_mas);
@@ -91,7 +94,7 @@ TEST(read_d3_stars, positions_magnitudes_and_colours) {
     std::vector<d3_star> stars;
     ASSERT_TRUE(read_d3_stars(d3_stars_json, stars));
     // id 46 (no magnitude) and "x" are left out; the duplicate of 32349 is kept for the join.
-    ASSERT_EQ(stars.size(), 5u);
+    ASSERT_EQ(stars.size(), 6u);
     EXPECT_EQ(stars[0].hip, 32349);
     EXPECT_FLOAT_EQ(stars[0].v_magnitude, -1.44f);
     EXPECT_TRUE(stars[0].has_b_minus_v);
@@ -150,8 +153,9 @@ TEST(build_star_catalogue, joins_positions_parallaxes_and_designations) {
     s.exoplanet_hosts = {{71683, "alpha Cen"}, {99999, "not in catalogue"}};
     const built_star_catalogue built = build_star_catalogue(s);
 
-    ASSERT_EQ(built.records.size(), 3u);  // 47 has no parallax; the second 32349 is a duplicate
-    EXPECT_EQ(built.without_parallax, 1u);
+    // 47 has no parallax, 48 a zero one (no error either); the second 32349 is a duplicate.
+    ASSERT_EQ(built.records.size(), 3u);
+    EXPECT_EQ(built.without_parallax, 2u);
     EXPECT_EQ(built.without_b_minus_v, 1u);
 
     const hip_file_record& sirius = built.records[0];
