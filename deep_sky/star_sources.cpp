@@ -276,6 +276,13 @@ built_star_catalogue build_star_catalogue(const star_catalogue_sources& sources)
             if (other != sources.stellarium_names.end()) english = other->second;
         }
         if (english.empty()) continue;
+        if (japanese.empty()) {
+            const auto translated = sources.translated_japanese.find(hip);
+            if (translated != sources.translated_japanese.end() && !translated->second.empty()) {
+                japanese = translated->second;
+                ++built.japanese_from_translation;
+            }
+        }
         // The reader skips a name without its Japanese column: repeat the English one there.
         if (japanese.empty()) {
             japanese = english;

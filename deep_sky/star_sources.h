@@ -70,6 +70,7 @@ struct star_catalogue_sources {
     std::map<std::int32_t, float> parallax_error_mas;
     std::set<std::int32_t> multiple_stars;
     std::map<std::int32_t, std::string> stellarium_names;
+    std::map<std::int32_t, std::string> translated_japanese;  // from a translation catalogue
     std::map<std::int32_t, std::string> exoplanet_hosts;  // HIP -> label
 };
 
@@ -79,6 +80,7 @@ struct built_star_catalogue {
     std::vector<std::string> exoplanet_lines;
     std::size_t without_parallax = 0;       // source stars left out without a positive parallax
     std::size_t without_b_minus_v = 0;      // stars given default_b_minus_v
+    std::size_t japanese_from_translation = 0;  // Japanese names from translated_japanese
     std::size_t japanese_from_english = 0;  // names whose Japanese column repeats the English
 };
 

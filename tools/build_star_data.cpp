@@ -15,6 +15,9 @@
 #include "deep_sky/star_catalogue_format.h"
 #include "deep_sky/star_sources.h"
 #include "foundation/text_encoding.h"
+#if CELVAN_WITH_QT
+#include "platform/gui/translation_file.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -107,6 +110,21 @@ bool build_stars(const options& o) {
     if (read_file_bytes((o.stellarium / "skycultures" / "western" / "star_names.fab").string(), bytes))
         read_stellarium_star_names(bytes, sources.stellarium_names);
 
+#if CELVAN_WITH_QT
+    // Japanese names of stars that d3-celestial names only in English.
+    translation_file japanese;
+    const fs::path catalogue = o.stellarium / "translations" / "stellarium-skycultures" / "ja.qm";
+    if (japanese.load(catalogue.string())) {
+        auto translate = [&](std::int32_t hip, const std::string& english) {
+            if (english.empty() || sources.translated_japanese.count(hip)) return;
+            const std::string text = japanese.translate("", english);
+            if (!text.empty() && text != english) sources.translated_japanese.emplace(hip, text);
+        };
+        for (const auto& [hip, names] : sources.d3_names) translate(hip, names.name);
+        for (const auto& [hip, name] : sources.stellarium_names) translate(hip, name);
+    }
+#endif
+
     const built_star_catalogue built = build_star_catalogue(sources);
 
     if (!write_output(o.out / "hip.dat", encode_hip_file(built.records)) ||
@@ -116,8 +134,9 @@ bool build_stars(const options& o) {
     std::printf("hip.dat: %zu stars (%zu without parallax left out, %zu with the default B-V %.2f)\n",
                 built.records.size(), built.without_parallax, built.without_b_minus_v,
                 static_cast<double>(default_b_minus_v));
-    std::printf("star_names_HIP.dat: %zu names (%zu with the English name for the Japanese)\n",
-                built.names.size(), built.japanese_from_english);
+    std::printf("star_names_HIP.dat: %zu names (%zu Japanese from stellarium's translations, %zu "
+                "with the English name for the Japanese)\n",
+                built.names.size(), built.japanese_from_translation, built.japanese_from_english);
     std::printf("exoplanets_list.dat: %zu planet hosts\n", built.exoplanet_lines.size());
     return true;
 }

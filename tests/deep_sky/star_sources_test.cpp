@@ -151,6 +151,7 @@ TEST(parse_bayer_designation, letters_numbers_and_non_greek) {
 TEST(build_star_catalogue, joins_positions_parallaxes_and_designations) {
     star_catalogue_sources s = fixture_sources();
     s.exoplanet_hosts = {{71683, "alpha Cen"}, {99999, "not in catalogue"}};
+    s.translated_japanese = {{71683, "リギル・ケンタウルス"}, {32349, "ignored: d3 has one"}};
     const built_star_catalogue built = build_star_catalogue(s);
 
     // 47 has no parallax, 48 a zero one (no error either); the second 32349 is a duplicate.
@@ -191,7 +192,9 @@ TEST(build_star_catalogue, joins_positions_parallaxes_and_designations) {
     EXPECT_EQ(built.names[1].name_en, "Sirius");
     EXPECT_EQ(built.names[1].name_ja, "シリウス");
     EXPECT_EQ(built.names[1].mark, '*');
-    EXPECT_EQ(built.japanese_from_english, 2u);
+    EXPECT_EQ(built.names[2].name_ja, "リギル・ケンタウルス");
+    EXPECT_EQ(built.japanese_from_translation, 1u);
+    EXPECT_EQ(built.japanese_from_english, 1u);
 
     ASSERT_EQ(built.exoplanet_lines.size(), 1u);
     std::int32_t host = 0;
