@@ -1,5 +1,6 @@
 #include "deep_sky/star_sources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -74,6 +75,17 @@ bool number_from(const json_value* value, float& out) {
     if (end == value->text.c_str() || *end != '\0' || !std::isfinite(v)) return false;
     out = static_cast<float>(v);
     return true;
+}
+
+// A Japanese name too long for its column loses a parenthesised addition first (the
+// translations add the Latin form so), then is cut by the line writer.
+std::string shortened_japanese(const std::string& name) {
+    if (name.size() <= star_name_ja_columns) return name;
+    const std::size_t open = name.find('(');
+    const std::size_t wide_open = name.find("（");
+    const std::size_t cut = std::min(open, wide_open);
+    if (cut == std::string::npos || cut == 0) return name;
+    return std::string(trim(std::string_view(name).substr(0, cut)));
 }
 
 }  // namespace
@@ -292,7 +304,7 @@ built_star_catalogue build_star_catalogue(const star_catalogue_sources& sources)
         line.hip = hip;
         line.mark = magnitudes[hip] <= selected_name_magnitude ? '*' : ' ';
         line.name_en = english;
-        line.name_ja = japanese;
+        line.name_ja = shortened_japanese(japanese);
         built.names.push_back(line);
     }
 

@@ -151,7 +151,8 @@ TEST(parse_bayer_designation, letters_numbers_and_non_greek) {
 TEST(build_star_catalogue, joins_positions_parallaxes_and_designations) {
     star_catalogue_sources s = fixture_sources();
     s.exoplanet_hosts = {{71683, "alpha Cen"}, {99999, "not in catalogue"}};
-    s.translated_japanese = {{71683, "リギル・ケンタウルス"}, {32349, "ignored: d3 has one"}};
+    s.translated_japanese = {{71683, "リギル・ケンタウルス(Rigil Kentaurus)"},
+                             {32349, "ignored: d3 has one"}};
     const built_star_catalogue built = build_star_catalogue(s);
 
     // 47 has no parallax, 48 a zero one (no error either); the second 32349 is a duplicate.
