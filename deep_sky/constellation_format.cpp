@@ -8,7 +8,8 @@
 namespace {
 
 void put_u32(std::string& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>(static_cast<unsigned char>(value >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>(static_cast<unsigned char>(value >> (8 * i)));
 }
 
 void put_float(std::string& out, float value) {
@@ -83,7 +84,8 @@ void split_polyline(const std::vector<std::int32_t>& line,
 bool encode_constellation_record(const constellation_file_record& record, std::string& out) {
     std::vector<std::vector<std::int32_t>> lines;
     for (const auto& line : record.stick_lines) split_polyline(line, lines);
-    if (lines.size() > max_stick_lines || record.boundary.size() > max_boundary_points) return false;
+    if (lines.size() > max_stick_lines || record.boundary.size() > max_boundary_points)
+        return false;
 
     std::string bytes;
     const std::string* strings[6] = {&record.abbreviation, &record.second_code,
@@ -117,8 +119,8 @@ bool decode_constellation_record(std::string_view bytes, std::size_t& pos,
     if (pos > bytes.size()) return false;
     byte_reader in{bytes, pos};
     constellation_file_record r;
-    std::string* strings[6] = {&r.abbreviation, &r.second_code, &r.name_en,
-                               &r.second_name_en, &r.name_ja, &r.second_name_ja};
+    std::string* strings[6] = {&r.abbreviation,   &r.second_code, &r.name_en,
+                               &r.second_name_en, &r.name_ja,     &r.second_name_ja};
     for (std::string* s : strings)
         if (!in.text(*s)) return false;
     if (!in.f32(r.label_ra_deg) || !in.f32(r.label_dec_deg)) return false;
@@ -153,7 +155,8 @@ bool decode_constellation_record(std::string_view bytes, std::size_t& pos,
 
 std::string encode_constellation_file(const std::vector<constellation_file_record>& records) {
     std::string bytes;
-    for (const constellation_file_record& record : records) encode_constellation_record(record, bytes);
+    for (const constellation_file_record& record : records)
+        encode_constellation_record(record, bytes);
     return bytes;
 }
 

@@ -45,7 +45,8 @@ bool ring_from(const json_value& polygon, std::vector<constellation_boundary_poi
 
 std::string without_seiza(const std::string& name) {
     static const std::string seiza = "座";
-    if (name.size() > seiza.size() && name.compare(name.size() - seiza.size(), seiza.size(), seiza) == 0)
+    if (name.size() > seiza.size() &&
+        name.compare(name.size() - seiza.size(), seiza.size(), seiza) == 0)
         return name.substr(0, name.size() - seiza.size());
     return name;
 }
@@ -65,7 +66,8 @@ bool read_d3_constellations(std::string_view json, std::vector<d3_constellation>
         const json_value* geometry = feature.find("geometry");
         const json_value* coordinates = geometry ? geometry->find("coordinates") : nullptr;
         constellation_boundary_point label;
-        if (!id || !id->is_string() || !properties || !coordinates || !point_from(*coordinates, label))
+        if (!id || !id->is_string() || !properties || !coordinates ||
+            !point_from(*coordinates, label))
             continue;
         d3_constellation c;
         c.abbreviation = id->text;
@@ -95,7 +97,8 @@ bool read_d3_boundaries(std::string_view json, std::vector<d3_boundary>& boundar
         const json_value* coordinates = geometry->find("coordinates");
         if (!coordinates || !coordinates->is_array()) continue;
         std::vector<const json_value*> polygons;
-        if (type == "Polygon") polygons.push_back(coordinates);
+        if (type == "Polygon")
+            polygons.push_back(coordinates);
         else if (type == "MultiPolygon")
             for (const json_value& polygon : coordinates->items) polygons.push_back(&polygon);
         for (const json_value* polygon : polygons) {

@@ -12,9 +12,9 @@
 
 struct d3_constellation {
     std::string abbreviation;
-    std::string name;       // IAU (Latin) name
+    std::string name;  // IAU (Latin) name
     std::string genitive;
-    std::string name_ja;    // without the closing 座, which the drawing adds
+    std::string name_ja;  // without the closing 座, which the drawing adds
     std::string name_ja_full;
     float label_ra_deg = 0;
     float label_dec_deg = 0;

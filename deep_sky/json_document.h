@@ -11,8 +11,8 @@ struct json_value {
     kind type = kind::null;
     bool boolean = false;
     double number = 0;
-    std::string text;                                        // string
-    std::vector<json_value> items;                           // array
+    std::string text;                                         // string
+    std::vector<json_value> items;                            // array
     std::vector<std::pair<std::string, json_value>> members;  // object, in file order
 
     // The member of that name, or null when this is no object or has no such member.

@@ -29,7 +29,9 @@ float get_float(const unsigned char* in) {
     return value;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -102,7 +104,8 @@ const std::array<const char*, 88> constellation_abbreviations = {
     "Cap", "Lyn", "Pyx", "Dra", "Car", "CVn", "Ret", "For", "Sex", "Aql"};
 
 const char* constellation_abbreviation(int index) {
-    return index >= 0 && index < 88 ? constellation_abbreviations[static_cast<std::size_t>(index)] : "";
+    return index >= 0 && index < 88 ? constellation_abbreviations[static_cast<std::size_t>(index)]
+                                    : "";
 }
 
 int find_constellation(std::string_view abbreviation) {
@@ -117,9 +120,9 @@ int find_constellation(std::string_view abbreviation) {
     return 88;
 }
 
-const std::array<const char*, 24> greek_letters = {
-    "α", "β", "γ", "δ", "ε", "ζ", "η", "θ", "ι", "κ", "λ", "μ",
-    "ν", "ξ", "ο", "π", "ρ", "σ", "τ", "υ", "φ", "χ", "ψ", "ω"};
+const std::array<const char*, 24> greek_letters = {"α", "β", "γ", "δ", "ε", "ζ", "η", "θ",
+                                                   "ι", "κ", "λ", "μ", "ν", "ξ", "ο", "π",
+                                                   "ρ", "σ", "τ", "υ", "φ", "χ", "ψ", "ω"};
 
 std::uint8_t greek_letter_index(std::string_view text, std::size_t& length) {
     length = 0;

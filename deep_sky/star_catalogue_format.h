@@ -14,7 +14,7 @@ constexpr std::size_t hip_record_size = 45;
 // One record of "hip.dat", fields in file order.
 struct hip_file_record {
     std::int32_t hip = 0;
-    float ra_deg = 0;   // J2000 equatorial
+    float ra_deg = 0;  // J2000 equatorial
     float dec_deg = 0;
     float parallax_mas = 0;
     float parallax_error_mas = 0;
@@ -24,12 +24,12 @@ struct hip_file_record {
     float b_minus_v = 0;
     std::uint8_t unused_36 = 0;
     std::uint8_t unused_37 = 0;
-    std::uint8_t multiplicity = 0;  // non-zero: multiple star
-    std::int16_t flamsteed = -1;    // -1 none
-    std::uint8_t bayer_letter = 255;  // 0..23 (alpha..omega), 255 none
-    std::uint8_t bayer_number = 255;  // 255 none
+    std::uint8_t multiplicity = 0;     // non-zero: multiple star
+    std::int16_t flamsteed = -1;       // -1 none
+    std::uint8_t bayer_letter = 255;   // 0..23 (alpha..omega), 255 none
+    std::uint8_t bayer_number = 255;   // 255 none
     std::uint8_t constellation = 255;  // 0..87 in constellation_abbreviations, 255 none
-    char component = ' ';             // blank when none
+    char component = ' ';              // blank when none
 };
 
 std::array<unsigned char, hip_record_size> encode_hip_record(const hip_file_record& record);

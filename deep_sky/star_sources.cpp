@@ -149,7 +149,8 @@ bool read_stellarium_hip_zones(std::string_view bytes, std::map<std::int32_t, fl
     const std::uint32_t level = get_u32(data + 16);
     if (level > stellarium_max_level) return set_error(error, "zone level out of range");
     const std::size_t zones = std::size_t{20} << (2 * level);
-    if ((bytes.size() - header_size) / 4 < zones) return set_error(error, "zone table overruns file");
+    if ((bytes.size() - header_size) / 4 < zones)
+        return set_error(error, "zone table overruns file");
     std::size_t records = 0;
     for (std::size_t z = 0; z < zones; ++z) records += get_u32(data + header_size + 4 * z);
     const std::size_t first = header_size + 4 * zones;
@@ -249,7 +250,8 @@ built_star_catalogue build_star_catalogue(const star_catalogue_sources& sources)
         record.dec_deg = star.dec_deg;
         record.parallax_mas = parallax->second;
         const auto error = sources.parallax_error_mas.find(star.hip);
-        record.parallax_error_mas = error == sources.parallax_error_mas.end() ? 0.0f : error->second;
+        record.parallax_error_mas =
+            error == sources.parallax_error_mas.end() ? 0.0f : error->second;
         record.v_magnitude = star.v_magnitude;
         if (star.has_b_minus_v) {
             record.b_minus_v = star.b_minus_v;

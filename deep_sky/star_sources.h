@@ -31,7 +31,8 @@ struct d3_star {
 // d3-celestial "stars.*.json": features with id = HIP, properties mag and bv (a string, empty
 // when unknown), geometry coordinates [longitude -180..180 = RA, declination]. Features without
 // a positive id, a magnitude or coordinates are left out.
-bool read_d3_stars(std::string_view json, std::vector<d3_star>& stars, std::string* error = nullptr);
+bool read_d3_stars(std::string_view json, std::vector<d3_star>& stars,
+                   std::string* error = nullptr);
 
 struct d3_star_name {
     std::string name;           // proper name (English)
@@ -71,17 +72,17 @@ struct star_catalogue_sources {
     std::set<std::int32_t> multiple_stars;
     std::map<std::int32_t, std::string> stellarium_names;
     std::map<std::int32_t, std::string> translated_japanese;  // from a translation catalogue
-    std::map<std::int32_t, std::string> exoplanet_hosts;  // HIP -> label
+    std::map<std::int32_t, std::string> exoplanet_hosts;      // HIP -> label
 };
 
 struct built_star_catalogue {
     std::vector<hip_file_record> records;  // in the order of the star source
     std::vector<star_name_line> names;     // in HIP order, only for stars of the records
     std::vector<std::string> exoplanet_lines;
-    std::size_t without_parallax = 0;       // source stars left out without a positive parallax
-    std::size_t without_b_minus_v = 0;      // stars given default_b_minus_v
+    std::size_t without_parallax = 0;           // source stars left out without a positive parallax
+    std::size_t without_b_minus_v = 0;          // stars given default_b_minus_v
     std::size_t japanese_from_translation = 0;  // Japanese names from translated_japanese
-    std::size_t japanese_from_english = 0;  // names whose Japanese column repeats the English
+    std::size_t japanese_from_english = 0;      // names whose Japanese column repeats the English
 };
 
 built_star_catalogue build_star_catalogue(const star_catalogue_sources& sources);

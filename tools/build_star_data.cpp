@@ -107,7 +107,8 @@ bool build_stars(const options& o) {
         read_hip_value_table(bytes, sources.parallax_error_mas);
     if (read_source(stars_dir / "wds_hip_part.dat", bytes))
         read_hip_number_set(bytes, sources.multiple_stars);
-    if (read_file_bytes((o.stellarium / "skycultures" / "western" / "star_names.fab").string(), bytes))
+    if (read_file_bytes((o.stellarium / "skycultures" / "western" / "star_names.fab").string(),
+                        bytes))
         read_stellarium_star_names(bytes, sources.stellarium_names);
 
 #if CELVAN_WITH_QT
@@ -131,12 +132,14 @@ bool build_stars(const options& o) {
         !write_output(o.out / "star_names_HIP.dat", format_star_names_file(built.names)) ||
         !write_output(o.out / "exoplanets_list.dat", format_exoplanets_file(built.exoplanet_lines)))
         return false;
-    std::printf("hip.dat: %zu stars (%zu without parallax left out, %zu with the default B-V %.2f)\n",
-                built.records.size(), built.without_parallax, built.without_b_minus_v,
-                static_cast<double>(default_b_minus_v));
-    std::printf("star_names_HIP.dat: %zu names (%zu Japanese from stellarium's translations, %zu "
-                "with the English name for the Japanese)\n",
-                built.names.size(), built.japanese_from_translation, built.japanese_from_english);
+    std::printf(
+        "hip.dat: %zu stars (%zu without parallax left out, %zu with the default B-V %.2f)\n",
+        built.records.size(), built.without_parallax, built.without_b_minus_v,
+        static_cast<double>(default_b_minus_v));
+    std::printf(
+        "star_names_HIP.dat: %zu names (%zu Japanese from stellarium's translations, %zu "
+        "with the English name for the Japanese)\n",
+        built.names.size(), built.japanese_from_translation, built.japanese_from_english);
     std::printf("exoplanets_list.dat: %zu planet hosts\n", built.exoplanet_lines.size());
     return true;
 }
@@ -164,15 +167,18 @@ bool build_constellation_file(const options& o) {
     if (read_file_bytes((western / "constellation_names.eng.fab").string(), bytes))
         english = read_constellation_names_fab(bytes);
 
-    const built_constellations built = build_constellations(constellations, boundaries, figures, english);
+    const built_constellations built =
+        build_constellations(constellations, boundaries, figures, english);
     for (const std::string& problem : built.unmatched)
         std::fprintf(stderr, "build_star_data: left out %s\n", problem.c_str());
     std::size_t lines = 0;
-    for (const constellation_file_record& record : built.records) lines += record.stick_lines.size();
+    for (const constellation_file_record& record : built.records)
+        lines += record.stick_lines.size();
     if (!write_output(o.out / "constellation_HIP.dat", encode_constellation_file(built.records)))
         return false;
-    std::printf("constellation_HIP.dat: %zu records, %zu stick lines (%zu malformed figure lines)\n",
-                built.records.size(), lines, malformed);
+    std::printf(
+        "constellation_HIP.dat: %zu records, %zu stick lines (%zu malformed figure lines)\n",
+        built.records.size(), lines, malformed);
     return true;
 }
 
@@ -184,10 +190,14 @@ int main(int argc, char** argv) {
     o.command = argv[1];
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
-        if (key == "--stellarium") o.stellarium = argv[i + 1];
-        else if (key == "--d3") o.d3 = argv[i + 1];
-        else if (key == "--out") o.out = argv[i + 1];
-        else return usage();
+        if (key == "--stellarium")
+            o.stellarium = argv[i + 1];
+        else if (key == "--d3")
+            o.d3 = argv[i + 1];
+        else if (key == "--out")
+            o.out = argv[i + 1];
+        else
+            return usage();
     }
     if ((argc % 2) != 0 || o.stellarium.empty() || o.d3.empty() || o.out.empty()) return usage();
     const bool stars = o.command == "stars" || o.command == "all";

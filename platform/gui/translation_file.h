@@ -5,7 +5,7 @@
 #include <string>
 
 class translation_file {
-public:
+  public:
     translation_file();
     ~translation_file();
     translation_file(const translation_file&) = delete;
@@ -17,7 +17,7 @@ public:
     std::string translate(const std::string& context, const std::string& source,
                           const std::string& disambiguation = {}) const;
 
-private:
+  private:
     struct impl;
     std::unique_ptr<impl> impl_;
 };

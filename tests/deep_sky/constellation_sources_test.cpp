@@ -50,7 +50,7 @@ TEST(read_constellationship, segments_chain_into_polylines) {
 TEST(read_d3_boundaries, outer_rings_open_and_one_per_polygon) {
     std::vector<d3_boundary> boundaries;
     ASSERT_TRUE(read_d3_boundaries(d3_bounds_json, boundaries));
-    ASSERT_EQ(boundaries.size(), 3u);  // Lep's ring of two points is no polygon
+    ASSERT_EQ(boundaries.size(), 3u);            // Lep's ring of two points is no polygon
     EXPECT_EQ(boundaries[0].points.size(), 4u);  // closing repeat dropped, inner ring ignored
     EXPECT_EQ(boundaries[1].abbreviation, "Ser");
     EXPECT_FLOAT_EQ(boundaries[1].points[0].ra_deg, 230.0f);
@@ -66,7 +66,8 @@ TEST(build_constellations, serpens_in_two_records_and_japanese_without_seiza) {
     const auto figures = read_constellationship(constellationship_fab);
     const std::map<std::string, std::string> english = {{"Lep", "Lepus"}};
 
-    const built_constellations built = build_constellations(constellations, boundaries, figures, english);
+    const built_constellations built =
+        build_constellations(constellations, boundaries, figures, english);
     ASSERT_EQ(built.records.size(), 4u);
     ASSERT_EQ(built.unmatched.size(), 1u);  // Xyz
     const auto& ori = built.records[0];

@@ -22,9 +22,13 @@ std::string data_directory() {
     return std::string(CELVAN_TEST_DATA_DIR) + "/../../data";
 }
 
-std::string data_file(const char* name) { return data_directory() + "/" + name; }
+std::string data_file(const char* name) {
+    return data_directory() + "/" + name;
+}
 
-bool present(const char* name) { return std::filesystem::exists(data_file(name)); }
+bool present(const char* name) {
+    return std::filesystem::exists(data_file(name));
+}
 
 }  // namespace
 

@@ -33,9 +33,8 @@ TEST(parse_json, lone_surrogate_becomes_replacement_character) {
 
 TEST(parse_json, malformed_documents_are_refused) {
     const char* bad[] = {
-        "",        "{",           "[1,]",      "{\"a\" 1}", "{\"a\":1,}", "\"open",
-        "tru",     "[1] 2",       "-",         "1.e",       "\"\\x\"",    "\"\\u12\"",
-        "{1:2}",   "\"a\tb\"",    "[01x]",
+        "",  "{",   "[1,]",    "{\"a\" 1}", "{\"a\":1,}", "\"open",   "tru",   "[1] 2",
+        "-", "1.e", "\"\\x\"", "\"\\u12\"", "{1:2}",      "\"a\tb\"", "[01x]",
     };
     for (const char* text : bad) {
         json_value v;

@@ -55,11 +55,11 @@ TEST(hip_record, fields_sit_at_their_offsets_little_endian) {
     // V = -1.44f: IEEE bits 0xBFB851EC, least significant byte first at offset 28.
     EXPECT_EQ(bytes[28], 0xEC);
     EXPECT_EQ(bytes[31], 0xBF);
-    EXPECT_EQ(bytes[38], 1);     // multiplicity
-    EXPECT_EQ(bytes[39], 9);     // Flamsteed low byte
+    EXPECT_EQ(bytes[38], 1);  // multiplicity
+    EXPECT_EQ(bytes[39], 9);  // Flamsteed low byte
     EXPECT_EQ(bytes[40], 0);
-    EXPECT_EQ(bytes[41], 0);     // alpha
-    EXPECT_EQ(bytes[42], 255);   // no Bayer number
+    EXPECT_EQ(bytes[41], 0);    // alpha
+    EXPECT_EQ(bytes[42], 255);  // no Bayer number
     EXPECT_EQ(bytes[43], 11);
     EXPECT_EQ(bytes[44], 'A');
 }
@@ -113,13 +113,9 @@ TEST(utf8_fit_bytes, never_cuts_a_character) {
         std::size_t max;
         const char* expected;
     } rows[] = {
-        {"Sirius", 20, "Sirius"},
-        {"Sirius", 3, "Sir"},
-        {"シリウス", 9, "シリウ"},
-        {"シリウス", 8, "シリ"},   // the third character would need byte 9
-        {"aシ", 3, "a"},
-        {"αβ", 3, "α"},
-        {"", 5, ""},
+        {"Sirius", 20, "Sirius"}, {"Sirius", 3, "Sir"}, {"シリウス", 9, "シリウ"},
+        {"シリウス", 8, "シリ"},  // the third character would need byte 9
+        {"aシ", 3, "a"},          {"αβ", 3, "α"},       {"", 5, ""},
     };
     for (const row& r : rows) EXPECT_EQ(utf8_fit_bytes(r.text, r.max), r.expected) << r.text;
 }
@@ -154,8 +150,8 @@ TEST(star_name_line, reader_skips_incomplete_lines) {
     star_name_line entry;
     EXPECT_FALSE(parse_star_name_line("   677 Alpheratz", entry));  // no Japanese column
     EXPECT_FALSE(parse_star_name_line("       Alpheratz            x", entry));  // no HIP
-    EXPECT_FALSE(parse_star_name_line("   677                     x", entry));  // no English
-    EXPECT_FALSE(format_star_name_line({1000000, ' ', "a", "b"}).size());  // HIP too wide
+    EXPECT_FALSE(parse_star_name_line("   677                     x", entry));   // no English
+    EXPECT_FALSE(format_star_name_line({1000000, ' ', "a", "b"}).size());        // HIP too wide
 }
 
 TEST(exoplanet_line, host_number_from_column_15) {

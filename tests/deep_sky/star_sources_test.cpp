@@ -26,10 +26,13 @@ void put_u32(std::string& out, std::uint32_t v) {
 std::string zone_file(const std::vector<zone_star>& stars, std::uint32_t type = 0,
                       std::uint32_t extra_count = 0) {
     std::string f;
-    for (std::uint32_t v : {0x835f040au, type, 0u, 8u, 0u, 0xfffff830u, 0x3200u, 0x100u}) put_u32(f, v);
+    for (std::uint32_t v : {0x835f040au, type, 0u, 8u, 0u, 0xfffff830u, 0x3200u, 0x100u})
+        put_u32(f, v);
     const std::uint32_t first = static_cast<std::uint32_t>(stars.size() / 2);
     for (int z = 0; z < 20; ++z) {
-        std::uint32_t count = z == 0 ? first : z == 19 ? static_cast<std::uint32_t>(stars.size()) - first : 0;
+        std::uint32_t count = z == 0    ? first
+                              : z == 19 ? static_cast<std::uint32_t>(stars.size()) - first
+                                        : 0;
         if (z == 5) count += extra_count;
         put_u32(f, count);
     }
@@ -76,10 +79,13 @@ star_catalogue_sources fixture_sources() {
     star_catalogue_sources s;
     EXPECT_TRUE(read_d3_stars(d3_stars_json, s.stars));
     EXPECT_TRUE(read_d3_star_names(d3_names_json, s.d3_names));
-    EXPECT_TRUE(read_stellarium_hip_zones(
-        zone_file({{32349, 0, 37921}, {71683, 1, 74212}, {71683, 2, 1}, {45, 0, 250}, {0, 0, 99},
-                   {48, 0, 0}}),
-        s.parallax_mas));
+    EXPECT_TRUE(read_stellarium_hip_zones(zone_file({{32349, 0, 37921},
+                                                     {71683, 1, 74212},
+                                                     {71683, 2, 1},
+                                                     {45, 0, 250},
+                                                     {0, 0, 99},
+                                                     {48, 0, 0}}),
+                                          s.parallax_mas));
     read_hip_value_table("# HIP PlxErr\n32349\t1.58\n71683 1.3\n45\t0.3\nbad line\n",
                          s.parallax_error_mas);
     read_hip_number_set("# HIP, WDS\n71683\t14396-6050\t2015\n12x 1\n", s.multiple_stars);
@@ -108,7 +114,8 @@ TEST(read_d3_stars, positions_magnitudes_and_colours) {
 TEST(read_stellarium_hip_zones, parallaxes_first_component_wins) {
     std::map<std::int32_t, float> plx;
     ASSERT_TRUE(read_stellarium_hip_zones(
-        zone_file({{32349, 0, 37921}, {71683, 1, 74212}, {71683, 2, 5}, {0, 0, 7}, {-5, 0, 7}}), plx));
+        zone_file({{32349, 0, 37921}, {71683, 1, 74212}, {71683, 2, 5}, {0, 0, 7}, {-5, 0, 7}}),
+        plx));
     ASSERT_EQ(plx.size(), 2u);  // HIP 0 and negative numbers are no Hipparcos stars
     EXPECT_FLOAT_EQ(plx[32349], 379.21f);
     EXPECT_FLOAT_EQ(plx[71683], 742.12f);
@@ -122,10 +129,12 @@ TEST(read_stellarium_hip_zones, other_and_broken_files_are_refused) {
     std::string huge_level = zone_file({{1, 0, 1}});
     huge_level[16] = 40;
     const std::string cases[] = {
-        zone_file({{1, 0, 1}}, 1),          // records of stars without HIP numbers
-        zone_file({{1, 0, 1}}, 0, 1000),    // counts beyond the file
+        zone_file({{1, 0, 1}}, 1),             // records of stars without HIP numbers
+        zone_file({{1, 0, 1}}, 0, 1000),       // counts beyond the file
         zone_file({{1, 0, 1}}).substr(0, 40),  // zone table cut
-        wrong_magic, huge_level, "",
+        wrong_magic,
+        huge_level,
+        "",
     };
     for (const std::string& bytes : cases) {
         EXPECT_FALSE(read_stellarium_hip_zones(bytes, plx, &error));
@@ -138,7 +147,7 @@ TEST(parse_bayer_designation, letters_numbers_and_non_greek) {
     struct row {
         const char* text;
         int letter, number;
-    } rows[] = {{"α", 0, 255}, {"α1", 0, 1}, {"ω12", 23, 12}, {"c", 255, 255},
+    } rows[] = {{"α", 0, 255},  {"α1", 0, 1},      {"ω12", 23, 12},   {"c", 255, 255},
                 {"", 255, 255}, {"β1x", 255, 255}, {"γ999", 255, 255}};
     for (const row& r : rows) {
         std::uint8_t letter = 0, number = 0;
