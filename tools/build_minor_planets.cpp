@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#ifdef CELVAN_HAVE_QT_CORE
-#include <QTranslator>
+#ifdef CELVAN_WITH_QT
+#include "platform/gui/translation_file.h"
 #endif
 
 #include "foundation/text_encoding.h"
@@ -62,13 +62,12 @@ int main(int argc, char** argv) {
     }
 
     japanese_name_lookup japanese;
-#ifdef CELVAN_HAVE_QT_CORE
-    QTranslator translator;
-    if (translator.load(QString::fromStdString(translations_path))) {
-        japanese = [&translator](const std::string& english) {
+#ifdef CELVAN_WITH_QT
+    translation_file translations;
+    if (translations.load(translations_path)) {
+        japanese = [&translations](const std::string& english) {
             // Stellarium marks these messages with the disambiguation "minor planet".
-            const QString t = translator.translate("", english.c_str(), "minor planet");
-            return t.toStdString();
+            return translations.translate("", english, "minor planet");
         };
     } else {
         std::fprintf(stderr, "build_minor_planets: no Japanese names (cannot load %s)\n",
