@@ -64,8 +64,8 @@ bool read_axis(byte_reader& in, const cf96_body& body, cf96_axis& axis) {
 
 bool read_body(byte_reader& in, cf96_body& body) {
     int32_t pmax = 0, unused = 0, interval_count = 0;
-    if (!in.read_f64(body.t0) || !in.read_f64(body.dt) || !in.read_i32(pmax) || !in.read_i32(unused) ||
-        !in.read_i32(interval_count))
+    if (!in.read_f64(body.t0) || !in.read_f64(body.dt) || !in.read_i32(pmax) ||
+        !in.read_i32(unused) || !in.read_i32(interval_count))
         return false;
     // A zero, negative or non-finite length would make the interval index meaningless.
     if (!std::isfinite(body.t0) || !std::isfinite(body.dt) || !(body.dt > 0)) return false;
@@ -156,7 +156,8 @@ std::vector<std::uint8_t> serialise_cf96(const std::vector<cf96_body>& bodies) {
         put_i32(out, body.unused);
         put_i32(out, static_cast<int32_t>(body.intervals.size()));
         for (int p = 0; p <= body.pmax; ++p) {
-            const std::size_t count = p < static_cast<int>(body.frequencies.size()) ? body.frequencies[p].size() : 0;
+            const std::size_t count =
+                p < static_cast<int>(body.frequencies.size()) ? body.frequencies[p].size() : 0;
             put_i32(out, static_cast<int32_t>(count));
         }
         for (int p = 0; p <= body.pmax && p < static_cast<int>(body.frequencies.size()); ++p)
@@ -203,7 +204,8 @@ vec3d cf96_evaluate(const cf96_body& body, double jd) {
             const std::vector<double>& w = body.frequencies[p];
             double sum = 0;
             for (std::size_t j = 0; j < w.size(); ++j)
-                sum += axis.cosines[p][j] * std::cos(w[j] * tau) + axis.sines[p][j] * std::sin(w[j] * tau);
+                sum += axis.cosines[p][j] * std::cos(w[j] * tau) +
+                       axis.sines[p][j] * std::sin(w[j] * tau);
             value[a] += power * sum;
             power *= x;
         }
@@ -214,7 +216,8 @@ vec3d cf96_evaluate(const cf96_body& body, double jd) {
 bool read_cf96(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                    std::istreambuf_iterator<char>());
     const bool read_whole = !file.bad();
 
     auto fresh = std::make_shared<series_table>();
@@ -231,7 +234,9 @@ bool read_cf96(const std::string& path) {
     return true;
 }
 
-bool cf96_loaded() { return table()->loaded; }
+bool cf96_loaded() {
+    return table()->loaded;
+}
 
 int cf96_body_count() {
     auto t = table();

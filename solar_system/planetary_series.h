@@ -34,7 +34,8 @@ struct cf96_body {
 };
 
 // Parses a whole file image. False (and `bodies` empty) for a wrong magic, a file that ends early,
-// a negative count, a count beyond the limits, unequal axis shapes or a non-positive interval length.
+// a negative count, a count beyond the limits, unequal axis shapes or a non-positive interval
+// length.
 bool parse_cf96(const std::vector<std::uint8_t>& bytes, std::vector<cf96_body>& bodies);
 
 // The file image of a series, in the layout parse_cf96 reads.

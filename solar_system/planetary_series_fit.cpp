@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const body_names[planet_source_bodies] = {"Mercury", "Venus",  "Earth-Moon barycentre",
+const char* const body_names[planet_source_bodies] = {"Mercury", "Venus",   "Earth-Moon barycentre",
                                                       "Mars",    "Jupiter", "Saturn",
                                                       "Uranus",  "Neptune", "Pluto"};
 
@@ -63,7 +63,8 @@ void fit_interval(const std::function<vec3d(double)>& position_au, double start,
 bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     file.close();
     return !file.fail();
 }
@@ -77,23 +78,24 @@ cf96_fit_plan default_cf96_fit_plan(int body) {
     return body >= 0 && body < planet_source_bodies ? plans[body] : cf96_fit_plan{};
 }
 
-cf96_body fit_cf96_body(const std::function<vec3d(double)>& position_au, double first_jd, double last_jd,
-                        const cf96_fit_plan& plan, int threads) {
+cf96_body fit_cf96_body(const std::function<vec3d(double)>& position_au, double first_jd,
+                        double last_jd, const cf96_fit_plan& plan, int threads) {
     cf96_body body;
     body.t0 = first_jd;
     body.dt = plan.interval_days;
     body.pmax = 0;
     body.frequencies.assign(1, {});
     const int n = std::clamp(plan.coefficients, 1, cf96_max_block_values);
-    const auto count = static_cast<std::size_t>(std::max(1.0, std::ceil((last_jd - first_jd) / plan.interval_days)));
+    const auto count = static_cast<std::size_t>(
+        std::max(1.0, std::ceil((last_jd - first_jd) / plan.interval_days)));
     body.intervals.resize(count);
     const auto powers = chebyshev_power_table(n);
 
     const int workers = std::clamp(threads, 1, 64);
     auto work = [&](int w) {
         for (std::size_t i = w; i < count; i += workers)
-            fit_interval(position_au, first_jd + static_cast<double>(i) * body.dt, body.dt, n, powers,
-                         body.intervals[i]);
+            fit_interval(position_au, first_jd + static_cast<double>(i) * body.dt, body.dt, n,
+                         powers, body.intervals[i]);
     };
     std::vector<std::thread> pool;
     for (int w = 1; w < workers; ++w) pool.emplace_back(work, w);
@@ -120,8 +122,8 @@ bool load_planet_source(const std::string& directory, planet_source& source, std
     return true;
 }
 
-bool build_cf96(const std::string& output, const std::string& source_directory, const cf96_build_options& options,
-                std::string& log) {
+bool build_cf96(const std::string& output, const std::string& source_directory,
+                const cf96_build_options& options, std::string& log) {
     if (!(options.last_jd > options.first_jd)) {
         log += "the span is empty\n";
         return false;
@@ -131,9 +133,11 @@ bool build_cf96(const std::string& output, const std::string& source_directory, 
 
     std::vector<cf96_body> bodies;
     for (int b = 0; b < planet_source_bodies; ++b) {
-        cf96_fit_plan plan = options.plans[b].interval_days > 0 ? options.plans[b] : default_cf96_fit_plan(b);
+        cf96_fit_plan plan =
+            options.plans[b].interval_days > 0 ? options.plans[b] : default_cf96_fit_plan(b);
         auto position = [&source, b](double jd) { return planet_source_position(source, b, jd); };
-        bodies.push_back(fit_cf96_body(position, options.first_jd, options.last_jd, plan, options.threads));
+        bodies.push_back(
+            fit_cf96_body(position, options.first_jd, options.last_jd, plan, options.threads));
     }
 
     // Written beside the output and moved into place only once it has passed the check.
@@ -167,9 +171,11 @@ bool build_cf96(const std::string& output, const std::string& source_directory, 
             }
         }
         char line[160];
-        std::snprintf(line, sizeof line, "%-22s %6zu intervals of %5.1f d, %2zu terms: largest error %.3g AU (JD %.2f)\n",
-                      body_names[b], bodies[b].intervals.size(), bodies[b].dt,
-                      bodies[b].intervals[0].axes[0].polynomial.size(), worst, worst_jd);
+        std::snprintf(
+            line, sizeof line,
+            "%-22s %6zu intervals of %5.1f d, %2zu terms: largest error %.3g AU (JD %.2f)\n",
+            body_names[b], bodies[b].intervals.size(), bodies[b].dt,
+            bodies[b].intervals[0].axes[0].polynomial.size(), worst, worst_jd);
         log += line;
         if (!(worst <= options.tolerance_au)) within = false;
     }

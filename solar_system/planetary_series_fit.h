@@ -20,8 +20,8 @@ cf96_fit_plan default_cf96_fit_plan(int body);
 // Fits a body over [first_jd, last_jd] (the last interval may run past last_jd): per interval a
 // Chebyshev least-squares fit at Chebyshev nodes, stored as power coefficients in 1e-10 AU, with
 // no Poisson terms. `threads` workers share the intervals.
-cf96_body fit_cf96_body(const std::function<vec3d(double)>& position_au, double first_jd, double last_jd,
-                        const cf96_fit_plan& plan, int threads);
+cf96_body fit_cf96_body(const std::function<vec3d(double)>& position_au, double first_jd,
+                        double last_jd, const cf96_fit_plan& plan, int threads);
 
 struct cf96_build_options {
     double first_jd = 2415020.5;
@@ -40,5 +40,5 @@ bool load_planet_source(const std::string& directory, planet_source& source, std
 // Builds the file: fits every body, writes it, reads it back with read_cf96 and compares it with
 // the theories at random dates. On failure nothing is left at `output`. `log` tells what was done
 // and the largest error of each body.
-bool build_cf96(const std::string& output, const std::string& source_directory, const cf96_build_options& options,
-                std::string& log);
+bool build_cf96(const std::string& output, const std::string& source_directory,
+                const cf96_build_options& options, std::string& log);

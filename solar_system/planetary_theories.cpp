@@ -12,7 +12,8 @@ constexpr double km_per_au = 149597870.7;  // IAU 2012 Resolution B2
 // Earth/Moon mass ratio 81.30056 (IAU 2009 system of constants): the Moon's share of the EMB.
 constexpr double moon_barycentre_share = 1 / (1 + 81.30056);
 
-const char* const vsop87_names[8] = {"mercury", "venus", "earth", "mars", "jupiter", "saturn", "uranus", "neptune"};
+const char* const vsop87_names[8] = {"mercury", "venus",  "earth",  "mars",
+                                     "jupiter", "saturn", "uranus", "neptune"};
 
 // Reads whitespace-separated numbers, `columns` per line; blank lines are skipped.
 bool read_number_table(const std::string& path, int columns, std::vector<std::vector<double>>& rows,
@@ -32,7 +33,8 @@ bool read_number_table(const std::string& path, int columns, std::vector<std::ve
         while (fields >> value) row.push_back(value);
         if (row.empty() && fields.eof()) continue;
         if (!fields.eof() || static_cast<int>(row.size()) != columns) {
-            error = path + ":" + std::to_string(line_number) + ": expected " + std::to_string(columns) + " numbers";
+            error = path + ":" + std::to_string(line_number) + ": expected " +
+                    std::to_string(columns) + " numbers";
             return false;
         }
         for (double v : row)
@@ -49,7 +51,9 @@ bool read_number_table(const std::string& path, int columns, std::vector<std::ve
     return true;
 }
 
-bool file_exists(const std::string& path) { return std::ifstream(path).good(); }
+bool file_exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
 
 double evaluate_variable(const std::vector<std::vector<vsop87_term>>& powers, double t) {
     double sum = 0, tp = 1;
@@ -116,8 +120,8 @@ const pluto_row pluto_table[] = {
 };
 
 vec3d spherical_to_rectangular(double longitude, double latitude, double radius) {
-    return {radius * std::cos(latitude) * std::cos(longitude), radius * std::cos(latitude) * std::sin(longitude),
-            radius * std::sin(latitude)};
+    return {radius * std::cos(latitude) * std::cos(longitude),
+            radius * std::cos(latitude) * std::sin(longitude), radius * std::sin(latitude)};
 }
 
 }  // namespace
@@ -129,7 +133,8 @@ bool read_vsop87_body(const std::string& directory, const std::string& name, vso
     std::string prefix = directory.empty() ? std::string() : directory + "/";
     for (int v = 0; v < 3; ++v) {
         for (int power = 0; power <= 5; ++power) {
-            const std::string path = prefix + name + "." + variable_letters[v] + std::to_string(power) + ".vsop";
+            const std::string path =
+                prefix + name + "." + variable_letters[v] + std::to_string(power) + ".vsop";
             // Higher powers end where the series does; power 0 must be there.
             if (power > 0 && !file_exists(path)) break;
             std::vector<std::vector<double>> rows;
@@ -145,9 +150,11 @@ bool read_vsop87_body(const std::string& directory, const std::string& name, vso
 }
 
 vec3d vsop87_ecliptic_position(const vsop87_body& body, double jd) {
-    // Bretagnon & Francou 1988 (VSOP87): t in Julian millennia of TDB from J2000; L, B in radians, R in AU.
+    // Bretagnon & Francou 1988 (VSOP87): t in Julian millennia of TDB from J2000; L, B in radians,
+    // R in AU.
     const double t = (jd - 2451545.0) / 365250.0;
-    return spherical_to_rectangular(evaluate_variable(body.variables[0], t), evaluate_variable(body.variables[1], t),
+    return spherical_to_rectangular(evaluate_variable(body.variables[0], t),
+                                    evaluate_variable(body.variables[1], t),
                                     evaluate_variable(body.variables[2], t));
 }
 
@@ -175,16 +182,19 @@ lunar_series built_in_lunar_series() {
     // Meeus, Astronomical Algorithms tables 47.A and 47.B, their leading rows.
     lunar_series series;
     series.longitude_distance = {
-        {0, 0, 1, 0, 6288774, -20905355}, {2, 0, -1, 0, 1274027, -3699111}, {2, 0, 0, 0, 658314, -2955968},
-        {0, 0, 2, 0, 213618, -569925},    {0, 1, 0, 0, -185116, 48888},     {0, 0, 0, 2, -114332, -3149},
-        {2, 0, -2, 0, 58793, 246158},     {2, -1, -1, 0, 57066, -152138},   {2, 0, 1, 0, 53322, -170733},
-        {2, -1, 0, 0, 45758, -204586},    {0, 1, -1, 0, -40923, -129620},   {1, 0, 0, 0, -34720, 108743},
-        {0, 1, 1, 0, -30383, 104755},     {2, 0, 0, -2, 15327, 10321},      {0, 0, 1, 2, -12528, 0},
-        {0, 0, 1, -2, 10980, 79661},
+        {0, 0, 1, 0, 6288774, -20905355}, {2, 0, -1, 0, 1274027, -3699111},
+        {2, 0, 0, 0, 658314, -2955968},   {0, 0, 2, 0, 213618, -569925},
+        {0, 1, 0, 0, -185116, 48888},     {0, 0, 0, 2, -114332, -3149},
+        {2, 0, -2, 0, 58793, 246158},     {2, -1, -1, 0, 57066, -152138},
+        {2, 0, 1, 0, 53322, -170733},     {2, -1, 0, 0, 45758, -204586},
+        {0, 1, -1, 0, -40923, -129620},   {1, 0, 0, 0, -34720, 108743},
+        {0, 1, 1, 0, -30383, 104755},     {2, 0, 0, -2, 15327, 10321},
+        {0, 0, 1, 2, -12528, 0},          {0, 0, 1, -2, 10980, 79661},
     };
     series.latitude = {
-        {0, 0, 0, 1, 5128122, 0}, {0, 0, 1, 1, 280602, 0},  {0, 0, 1, -1, 277693, 0}, {2, 0, 0, -1, 173237, 0},
-        {2, 0, -1, 1, 55413, 0},  {2, 0, -1, -1, 46271, 0}, {2, 0, 0, 1, 32573, 0},   {0, 0, 2, 1, 17198, 0},
+        {0, 0, 0, 1, 5128122, 0}, {0, 0, 1, 1, 280602, 0}, {0, 0, 1, -1, 277693, 0},
+        {2, 0, 0, -1, 173237, 0}, {2, 0, -1, 1, 55413, 0}, {2, 0, -1, -1, 46271, 0},
+        {2, 0, 0, 1, 32573, 0},   {0, 0, 2, 1, 17198, 0},
     };
     return series;
 }
@@ -192,15 +202,17 @@ lunar_series built_in_lunar_series() {
 bool read_lunar_series(const std::string& directory, lunar_series& series, std::string& error) {
     const std::string prefix = directory.empty() ? std::string() : directory + "/";
     std::vector<std::vector<double>> lr, b;
-    if (!read_number_table(prefix + "moonLR.dat", 6, lr, error) || !read_number_table(prefix + "moonB.dat", 5, b, error))
+    if (!read_number_table(prefix + "moonLR.dat", 6, lr, error) ||
+        !read_number_table(prefix + "moonB.dat", 5, b, error))
         return false;
     lunar_series read;
     for (const auto& r : lr)
-        read.longitude_distance.push_back({static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]),
-                                           static_cast<int>(r[3]), r[4], r[5]});
+        read.longitude_distance.push_back({static_cast<int>(r[0]), static_cast<int>(r[1]),
+                                           static_cast<int>(r[2]), static_cast<int>(r[3]), r[4],
+                                           r[5]});
     for (const auto& r : b)
-        read.latitude.push_back({static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]),
-                                 static_cast<int>(r[3]), r[4], 0});
+        read.latitude.push_back({static_cast<int>(r[0]), static_cast<int>(r[1]),
+                                 static_cast<int>(r[2]), static_cast<int>(r[3]), r[4], 0});
     series = std::move(read);
     return true;
 }
@@ -209,16 +221,23 @@ vec3d moon_ecliptic_position_km(const lunar_series& series, double jd) {
     // Meeus, Astronomical Algorithms ch. 47: T in Julian centuries of TD from J2000; degrees, km.
     const double t = (jd - 2451545.0) / 36525.0;
     const double t2 = t * t, t3 = t2 * t, t4 = t3 * t;
-    const double lp = 218.3164477 + 481267.88123421 * t - 0.0015786 * t2 + t3 / 538841 - t4 / 65194000;
-    const double d = 297.8501921 + 445267.1114034 * t - 0.0018819 * t2 + t3 / 545868 - t4 / 113065000;
+    const double lp =
+        218.3164477 + 481267.88123421 * t - 0.0015786 * t2 + t3 / 538841 - t4 / 65194000;
+    const double d =
+        297.8501921 + 445267.1114034 * t - 0.0018819 * t2 + t3 / 545868 - t4 / 113065000;
     const double m = 357.5291092 + 35999.0502909 * t - 0.0001536 * t2 + t3 / 24490000;
-    const double mp = 134.9633964 + 477198.8675055 * t + 0.0087414 * t2 + t3 / 69699 - t4 / 14712000;
-    const double f = 93.2720950 + 483202.0175233 * t - 0.0036539 * t2 - t3 / 3526000 + t4 / 863310000;
-    const double a1 = 119.75 + 131.849 * t, a2 = 53.09 + 479264.290 * t, a3 = 313.45 + 481266.484 * t;
+    const double mp =
+        134.9633964 + 477198.8675055 * t + 0.0087414 * t2 + t3 / 69699 - t4 / 14712000;
+    const double f =
+        93.2720950 + 483202.0175233 * t - 0.0036539 * t2 - t3 / 3526000 + t4 / 863310000;
+    const double a1 = 119.75 + 131.849 * t, a2 = 53.09 + 479264.290 * t,
+                 a3 = 313.45 + 481266.484 * t;
     const double e = 1 - 0.002516 * t - 0.0000074 * t2;
 
     double sum_l = 0, sum_r = 0, sum_b = 0;
-    auto eccentricity_factor = [e](int multiple) { return multiple == 0 ? 1.0 : (std::abs(multiple) == 1 ? e : e * e); };
+    auto eccentricity_factor = [e](int multiple) {
+        return multiple == 0 ? 1.0 : (std::abs(multiple) == 1 ? e : e * e);
+    };
     for (const lunar_row& row : series.longitude_distance) {
         const double arg = (row.d * d + row.m * m + row.mp * mp + row.f * f) * degrees;
         const double k = eccentricity_factor(row.m);
@@ -229,10 +248,11 @@ vec3d moon_ecliptic_position_km(const lunar_series& series, double jd) {
         const double arg = (row.d * d + row.m * m + row.mp * mp + row.f * f) * degrees;
         sum_b += eccentricity_factor(row.m) * row.first * std::sin(arg);
     }
-    sum_l += 3958 * std::sin(a1 * degrees) + 1962 * std::sin((lp - f) * degrees) + 318 * std::sin(a2 * degrees);
-    sum_b += -2235 * std::sin(lp * degrees) + 382 * std::sin(a3 * degrees) + 175 * std::sin((a1 - f) * degrees) +
-             175 * std::sin((a1 + f) * degrees) + 127 * std::sin((lp - mp) * degrees) -
-             115 * std::sin((lp + mp) * degrees);
+    sum_l += 3958 * std::sin(a1 * degrees) + 1962 * std::sin((lp - f) * degrees) +
+             318 * std::sin(a2 * degrees);
+    sum_b += -2235 * std::sin(lp * degrees) + 382 * std::sin(a3 * degrees) +
+             175 * std::sin((a1 - f) * degrees) + 175 * std::sin((a1 + f) * degrees) +
+             127 * std::sin((lp - mp) * degrees) - 115 * std::sin((lp + mp) * degrees);
 
     // Lieske et al. 1977: general precession in longitude, arcseconds; takes the mean equinox of
     // date back to J2000 (the ecliptic's own slow turn moves the barycentre by under a kilometre).
@@ -268,4 +288,6 @@ vec3d planet_source_position(const planet_source& source, int body, double jd) {
     return ecliptic_to_equatorial_fk5(ecliptic);
 }
 
-const char* vsop87_file_name(int planet) { return planet >= 0 && planet < 8 ? vsop87_names[planet] : ""; }
+const char* vsop87_file_name(int planet) {
+    return planet >= 0 && planet < 8 ? vsop87_names[planet] : "";
+}

@@ -14,8 +14,12 @@ namespace fs = std::filesystem;
 constexpr double deg = std::numbers::pi / 180;
 const std::string kstars_directory = "/usr/share/kstars";
 
-double length(const vec3d& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-vec3d minus(const vec3d& a, const vec3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double length(const vec3d& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+vec3d minus(const vec3d& a, const vec3d& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 
 vec3d spherical(double l, double b, double r) {
     return {r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
@@ -43,18 +47,22 @@ struct synthetic_planet {
 };
 
 const synthetic_planet synthetic[8] = {
-    {"mercury", 26087.9, 0.387}, {"venus", 10213.3, 0.723},  {"earth", 6283.08, 1.0},  {"mars", 3340.6, 1.524},
-    {"jupiter", 529.7, 5.203},   {"saturn", 213.3, 9.537},   {"uranus", 74.8, 19.19},  {"neptune", 38.1, 30.07},
+    {"mercury", 26087.9, 0.387}, {"venus", 10213.3, 0.723}, {"earth", 6283.08, 1.0},
+    {"mars", 3340.6, 1.524},     {"jupiter", 529.7, 5.203}, {"saturn", 213.3, 9.537},
+    {"uranus", 74.8, 19.19},     {"neptune", 38.1, 30.07},
 };
 
 struct temp_directory {
     fs::path path;
-    explicit temp_directory(const std::string& name) : path(fs::temp_directory_path() / ("celvan_" + name)) {
+    explicit temp_directory(const std::string& name)
+        : path(fs::temp_directory_path() / ("celvan_" + name)) {
         fs::remove_all(path);
         fs::create_directories(path);
     }
     ~temp_directory() { fs::remove_all(path); }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(path / name) << text; }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name) << text;
+    }
 };
 
 void write_synthetic_vsop87(const temp_directory& dir) {
@@ -67,7 +75,8 @@ void write_synthetic_vsop87(const temp_directory& dir) {
         dir.write(n + ".L1.vsop", line);
         std::snprintf(line, sizeof line, "0.02 1.0 %.4f\n", p.mean_motion);
         dir.write(n + ".B0.vsop", line);
-        std::snprintf(line, sizeof line, "%.4f 0 0\n\n%.7f 0.3 %.4f\n", p.a, 0.0005 * p.a, p.mean_motion);
+        std::snprintf(line, sizeof line, "%.4f 0 0\n\n%.7f 0.3 %.4f\n", p.a, 0.0005 * p.a,
+                      p.mean_motion);
         dir.write(n + ".R0.vsop", line);
     }
 }
@@ -164,7 +173,8 @@ TEST(planetary_theories, built_in_moon_is_close_to_the_published_example) {
 }
 
 TEST(planetary_theories, kstars_series_match_published_values) {
-    if (!fs::exists(kstars_directory + "/earth.L0.vsop")) GTEST_SKIP() << "kstars-data is not installed";
+    if (!fs::exists(kstars_directory + "/earth.L0.vsop"))
+        GTEST_SKIP() << "kstars-data is not installed";
     vsop87_body earth, jupiter;
     std::string error;
     ASSERT_TRUE(read_vsop87_body(kstars_directory, "earth", earth, error)) << error;
@@ -173,9 +183,12 @@ TEST(planetary_theories, kstars_series_match_published_values) {
     struct row {
         const vsop87_body* body;
         double l, b, r;
-    } rows[] = {{&earth, 1.7519238681, -0.0000039656, 0.9833276819}, {&jupiter, 0.6334614186, -0.0205001039, 4.9653813154}};
+    } rows[] = {{&earth, 1.7519238681, -0.0000039656, 0.9833276819},
+                {&jupiter, 0.6334614186, -0.0205001039, 4.9653813154}};
     for (const row& r : rows)
-        EXPECT_LT(length(minus(vsop87_ecliptic_position(*r.body, 2451545.0), spherical(r.l, r.b, r.r))), 1e-7);
+        EXPECT_LT(
+            length(minus(vsop87_ecliptic_position(*r.body, 2451545.0), spherical(r.l, r.b, r.r))),
+            1e-7);
 
     lunar_series moon;
     ASSERT_TRUE(read_lunar_series(kstars_directory, moon, error)) << error;
@@ -186,7 +199,8 @@ TEST(planetary_theories, kstars_series_match_published_values) {
 }
 
 TEST(cf96_builder, kstars_file_gives_published_positions) {
-    if (!fs::exists(kstars_directory + "/earth.L0.vsop")) GTEST_SKIP() << "kstars-data is not installed";
+    if (!fs::exists(kstars_directory + "/earth.L0.vsop"))
+        GTEST_SKIP() << "kstars-data is not installed";
     temp_directory dir("cf96_kstars");
     const std::string output = (dir.path / "cf96.dat").string();
     cf96_build_options options;

@@ -23,14 +23,15 @@ struct fixture {
     std::vector<int32_t> frequency_counts = {1, 2};
     int32_t n[3] = {2, 2, 2};
     int32_t m[3] = {2, 2, 2};
-    std::vector<int32_t> k = {1, 2};  // per power of every axis
+    std::vector<int32_t> k = {1, 2};    // per power of every axis
     int32_t stop_after_intervals = -1;  // write fewer intervals than declared
 };
 
 struct byte_writer {
     std::vector<std::uint8_t> bytes;
     void i32(int32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
     }
     void f64(double v) {
         auto u = std::bit_cast<std::uint64_t>(v);
@@ -53,7 +54,8 @@ std::vector<std::uint8_t> write_fixture(const fixture& f) {
         w.i32(f.interval_count);
         for (int32_t c : f.frequency_counts) w.i32(c);
         for (int32_t c : f.frequency_counts) w.values(c, 0.01);
-        const int32_t intervals = f.stop_after_intervals >= 0 ? f.stop_after_intervals : f.interval_count;
+        const int32_t intervals =
+            f.stop_after_intervals >= 0 ? f.stop_after_intervals : f.interval_count;
         for (int32_t i = 0; i < std::min(intervals, 50); ++i)
             for (int a = 0; a < 3; ++a) {
                 w.i32(f.n[a]);
@@ -70,7 +72,8 @@ std::vector<std::uint8_t> write_fixture(const fixture& f) {
     return w.bytes;
 }
 
-// A body whose x axis reads the interval index plus x, y reads x^2 and z one Poisson term per power.
+// A body whose x axis reads the interval index plus x, y reads x^2 and z one Poisson term per
+// power.
 cf96_body probe_body() {
     cf96_body body;
     body.t0 = 2451545.0;
@@ -98,7 +101,8 @@ std::string temp_path(const std::string& name) {
 }
 
 void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 }  // namespace
@@ -109,13 +113,14 @@ TEST(planetary_series, evaluation_picks_interval_and_position_within_it) {
         double jd;
         double interval, x;
     } rows[] = {
-        {body.t0, 0, -1},                    // the first interval's start
-        {body.t0 + 2 * body.dt, 2, -1},      // an interval's start belongs to that interval
-        {body.t0 + 2.5 * body.dt, 2, 0},     // midpoint
-        {body.t0 + 4 * body.dt, 3, 1},       // the span's end: x = 1 of the last interval
-        {body.t0 - 8, 0, -2},                // before the span: first interval extrapolated
-        {body.t0 + 4 * body.dt + 8, 3, 2},   // after the span: last interval extrapolated
-        {body.t0 + 1e12, 3, 2 * (1e12 - 48) / 16 - 1},  // far away: clamped, not an overflowed index
+        {body.t0, 0, -1},                   // the first interval's start
+        {body.t0 + 2 * body.dt, 2, -1},     // an interval's start belongs to that interval
+        {body.t0 + 2.5 * body.dt, 2, 0},    // midpoint
+        {body.t0 + 4 * body.dt, 3, 1},      // the span's end: x = 1 of the last interval
+        {body.t0 - 8, 0, -2},               // before the span: first interval extrapolated
+        {body.t0 + 4 * body.dt + 8, 3, 2},  // after the span: last interval extrapolated
+        {body.t0 + 1e12, 3,
+         2 * (1e12 - 48) / 16 - 1},  // far away: clamped, not an overflowed index
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.jd - body.t0);
@@ -156,13 +161,29 @@ TEST(planetary_series, malformed_files_are_rejected) {
     } rows[] = {
         {"negative body count", [](fixture& f) { f.body_count = -1; }},
         {"more bodies than the file holds", [](fixture& f) { f.body_count = 0x7fffffff; }},
-        {"more than ten powers", [](fixture& f) { f.pmax = 10; f.frequency_counts.assign(11, 0); }},
-        {"negative pmax", [](fixture& f) { f.pmax = -2; f.frequency_counts.clear(); }},
+        {"more than ten powers",
+         [](fixture& f) {
+             f.pmax = 10;
+             f.frequency_counts.assign(11, 0);
+         }},
+        {"negative pmax",
+         [](fixture& f) {
+             f.pmax = -2;
+             f.frequency_counts.clear();
+         }},
         {"negative frequency count", [](fixture& f) { f.frequency_counts[1] = -1; }},
-        {"frequency block over 300", [](fixture& f) { f.frequency_counts[1] = 301; f.k[1] = 301; }},
+        {"frequency block over 300",
+         [](fixture& f) {
+             f.frequency_counts[1] = 301;
+             f.k[1] = 301;
+         }},
         {"no intervals", [](fixture& f) { f.interval_count = 0; }},
         {"negative interval count", [](fixture& f) { f.interval_count = -5; }},
-        {"interval count beyond the file", [](fixture& f) { f.interval_count = 0x7fffffff; f.stop_after_intervals = 3; }},
+        {"interval count beyond the file",
+         [](fixture& f) {
+             f.interval_count = 0x7fffffff;
+             f.stop_after_intervals = 3;
+         }},
         {"zero interval length", [](fixture& f) { f.dt = 0; }},
         {"negative interval length", [](fixture& f) { f.dt = -10; }},
         {"non-finite interval length", [](fixture& f) { f.dt = NAN; }},
@@ -171,7 +192,11 @@ TEST(planetary_series, malformed_files_are_rejected) {
         {"negative polynomial count", [](fixture& f) { f.n[0] = -1; }},
         {"y polynomial differs from x", [](fixture& f) { f.n[1] = 3; }},
         {"z powers differ from x", [](fixture& f) { f.m[2] = 1; }},
-        {"more powers than pmax + 1", [](fixture& f) { f.m[0] = f.m[1] = f.m[2] = 3; f.k.push_back(0); }},
+        {"more powers than pmax + 1",
+         [](fixture& f) {
+             f.m[0] = f.m[1] = f.m[2] = 3;
+             f.k.push_back(0);
+         }},
         {"negative power count", [](fixture& f) { f.m[0] = -1; }},
         {"amplitudes unlike the frequencies", [](fixture& f) { f.k[1] = 1; }},
         {"negative amplitude count", [](fixture& f) { f.k[0] = -1; }},
@@ -192,13 +217,15 @@ TEST(planetary_series, every_truncation_of_a_valid_file_is_rejected) {
     std::vector<cf96_body> bodies;
     ASSERT_TRUE(parse_cf96(whole, bodies));
     for (std::size_t size = 0; size < whole.size(); ++size) {
-        const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+        const std::vector<std::uint8_t> part(whole.begin(),
+                                             whole.begin() + static_cast<std::ptrdiff_t>(size));
         ASSERT_FALSE(parse_cf96(part, bodies)) << size;
     }
 }
 
 TEST(planetary_series, reading_a_file_loads_or_unloads_the_series) {
-    const std::string good = temp_path("good.dat"), bad = temp_path("bad.dat"), short_file = temp_path("short.dat");
+    const std::string good = temp_path("good.dat"), bad = temp_path("bad.dat"),
+                      short_file = temp_path("short.dat");
     const std::vector<std::uint8_t> bytes = serialise_cf96({probe_body(), probe_body()});
     write_bytes(good, bytes);
     std::vector<std::uint8_t> wrong_magic = bytes;
