@@ -112,6 +112,18 @@ bool load_planet_source(const std::string& directory, planet_source& source, std
             return false;
         }
     }
+    // Version B (ecliptic of J2000) has the Earth's mean motion 6283.0758 rad per millennium as
+    // its constant L1 term; version D (ecliptic of date) adds precession and reads 6283.3197.
+    const auto& earth_l = source.planets[2].variables[0];
+    double earth_rate = 0;
+    if (earth_l.size() > 1)
+        for (const vsop87_term& term : earth_l[1])
+            if (term.c == 0) earth_rate += term.a * std::cos(term.b);
+    if (std::abs(earth_rate - 6283.0758) > 0.05) {
+        log += "the series are not VSOP87 version B (Earth mean motion " +
+               std::to_string(earth_rate) + " rad per millennium, 6283.0758 expected)\n";
+        return false;
+    }
     std::string error;
     if (read_lunar_series(directory, source.moon, error)) {
         log += "Moon: lunar tables of " + directory + "\n";

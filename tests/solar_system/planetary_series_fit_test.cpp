@@ -131,6 +131,13 @@ TEST(cf96_builder, failures_leave_no_file) {
     EXPECT_FALSE(build_cf96(output, dir.path.string(), short_span(), log));
     EXPECT_NE(log.find("mars.B0.vsop:2"), std::string::npos) << log;
 
+    // Version D series (ecliptic of date) carry the precession in the Earth's mean motion.
+    write_synthetic_vsop87(dir);
+    dir.write("earth.L1.vsop", "6283.31966747 0 0\n");
+    log.clear();
+    EXPECT_FALSE(build_cf96(output, dir.path.string(), short_span(), log));
+    EXPECT_NE(log.find("version B"), std::string::npos) << log;
+
     write_synthetic_vsop87(dir);
     cf96_build_options impossible = short_span();
     impossible.tolerance_au = 0;
