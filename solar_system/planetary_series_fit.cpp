@@ -85,6 +85,9 @@ cf96_body fit_cf96_body(const std::function<vec3d(double)>& position_au, double 
     body.dt = plan.interval_days;
     body.pmax = 0;
     body.frequencies.assign(1, {});
+    // No intervals for a length that cannot cut the span (the reader refuses such a body).
+    if (!(plan.interval_days > 0) || !std::isfinite(plan.interval_days) || !(last_jd >= first_jd))
+        return body;
     const int n = std::clamp(plan.coefficients, 1, cf96_max_block_values);
     const auto count = static_cast<std::size_t>(
         std::max(1.0, std::ceil((last_jd - first_jd) / plan.interval_days)));
