@@ -39,7 +39,6 @@ bool load_planet_source(const std::string& directory, planet_source& source, std
 
 // Builds the file: fits every body, writes it, reads it back with read_cf96 and compares it with
 // the theories at random dates. On failure `output` is not written (a file already there stays).
-// `log` tells what was done
-// and the largest error of each body.
+// `log` tells what was done and the largest error of each body.
 bool build_cf96(const std::string& output, const std::string& source_directory,
                 const cf96_build_options& options, std::string& log);
