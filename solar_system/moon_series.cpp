@@ -170,11 +170,15 @@ constexpr double earth_equatorial_radius_km = 6378.14;
 // Obliquity of the J2000 ecliptic used by the lunar series, radians.
 constexpr double obliquity_j2000 = 0.4090926006005829;
 
+// Reduced to one turn first: the arguments reach 10^6 degrees.
+double reduce_deg(double x) {
+    return x - 360.0 * std::floor(x / 360.0);
+}
 double sin_deg(double x) {
-    return std::sin(std::fmod(x, 360.0) * degree);
+    return std::sin(reduce_deg(x) * degree);
 }
 double cos_deg(double x) {
-    return std::cos(std::fmod(x, 360.0) * degree);
+    return std::cos(reduce_deg(x) * degree);
 }
 
 double sum_sines(std::span<const moon_term> terms, double t) {
