@@ -14,11 +14,11 @@
 // in degrees with the eccentricity factor E taken at J2000 (E = 1, the middle of 1900-2100); phase
 // = the argument's value at JD 2442412.5 from the linear parts of Meeus's D, M, M', F and L', plus
 // 180 where the coefficient is negative; rate = the argument's linear rate in degrees per Julian
-// year (Meeus's rate per century / 100). Longitude: table 47.A but its main term and the three
-// additive terms, 61 rows. Latitude: Meeus's A1 - F and A1 + F terms are carried by the A1 row of
-// the latitude-argument terms and left out; the node row there already yields -0.001195 sin L' and
-// -0.001195 sin(L'-2F), so the L' row takes the rest of Meeus's -0.002235 and an L'-2F row cancels
-// the other; Meeus's terms below 0.0003 deg are dropped to keep 46 rows.
+// year (Meeus's rate per century / 100). Longitude: table 47.A without its main term, plus the
+// three additive terms, 61 rows. Latitude: Meeus's A1 - F and A1 + F terms are carried by the A1
+// row of the latitude-argument terms and left out; the node row there already yields -0.001195 sin
+// L' and -0.001195 sin(L'-2F), so the L' row takes the rest of Meeus's -0.002235 and an L'-2F row
+// cancels the other; Meeus's terms below 0.0003 deg are dropped to keep 46 rows.
 
 namespace {
 
