@@ -40,3 +40,12 @@ void body_longitude_latitude(int body, const vec3d& direction, double& lon, doub
 double view_azimuth_on_body(int body, const quatd& camera);
 quatd surface_view_frame(double lat, double lon, int body, double azimuth, double altitude);
 quatd surface_heading_frame(double lat, double lon, int body, double azimuth);
+
+// OpenGL: multiplies the transpose of the body frame into the current matrix, so that what
+// follows is drawn in body-fixed coordinates; the satellite's then turns by angle degrees
+// about z (the drawers pass 180).
+void apply_planet_orientation(int i);
+void apply_satellite_orientation(int i, double angle);
+// The same transposes as OpenGL column-major matrices.
+mat4d planet_orientation_gl_matrix(int i);
+mat4d satellite_orientation_gl_matrix(int i);

@@ -214,3 +214,17 @@ TEST_F(orientations, heading_frame_gives_back_its_azimuth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(orientations, gl_matrix_carries_body_axes_to_scene_axes) {
+    run_update(2460310.5, true);
+    const mat4d m = planet_orientation_gl_matrix(3);
+    const mat3d b = planet_body_frame(3);
+    // Column-major: the image of body x is the first column, which must be body x in the scene.
+    for (int axis = 0; axis < 3; ++axis)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(m.m[4 * axis + k], b.m[axis][k]);
+    EXPECT_EQ(m.m[15], 1.0);
+}
+
+}  // namespace
