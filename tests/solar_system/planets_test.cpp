@@ -149,7 +149,16 @@ TEST_F(planets, series_serves_its_window_and_mean_elements_the_rest) {
     }
     run_update(series_last_date + 1.0 / 86400.0 / 1000.0, true);
     EXPECT_GT(std::fabs(planet_position(3).x / au_pc() - 4.0), 1e-3);
-    read_cf96("/nonexistent/cf96.dat");
+
+    // A file with the wrong magic unloads the series (a missing one would keep it).
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite("XF96", 1, 4, f);
+    std::fclose(f);
+    EXPECT_FALSE(read_cf96(path));
+    run_update(series_first_date, true);
+    EXPECT_GT(std::fabs(planet_position(3).x / au_pc() - 4.0), 1e-3);
+    std::filesystem::remove(path);
 }
 
 TEST_F(planets, barycentre_split_uses_the_true_moon_whatever_the_magnification) {
