@@ -11,8 +11,12 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double degrees = pi / 180.0;
 constexpr double obliquity_rad = 0.40909280422232897;  // 23.439291111111114 degrees
 
-double sin_d(double x) { return std::sin(x * degrees); }
-double cos_d(double x) { return std::cos(x * degrees); }
+double sin_d(double x) {
+    return std::sin(x * degrees);
+}
+double cos_d(double x) {
+    return std::cos(x * degrees);
+}
 
 mat3d rz(double angle) {
     mat3d r;
@@ -39,13 +43,17 @@ vec3d cross(const vec3d& a, const vec3d& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-double dot(const vec3d& a, const vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double dot(const vec3d& a, const vec3d& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 vec3d combine(double a, const vec3d& u, double b, const vec3d& v) {
     return {a * u.x + b * v.x, a * u.y + b * v.y, a * u.z + b * v.z};
 }
 
-mat3d ecliptic_to_equatorial() { return rx(obliquity_rad); }
+mat3d ecliptic_to_equatorial() {
+    return rx(obliquity_rad);
+}
 
 // East and south at (lat, lon): east falls back to the limit along the meridian at the poles,
 // where the pole and the vertical are parallel.
@@ -96,7 +104,9 @@ rotation_elements planet_rotation_elements(int i, double jd) {
     }
 }
 
-bool planet_spin_is_retrograde(int i) { return i == 1 || i == 6 || i == 8; }
+bool planet_spin_is_retrograde(int i) {
+    return i == 1 || i == 6 || i == 8;
+}
 
 rotation_elements moon_rotation_elements(double jd) {
     const double d = jd - 2451545.0;
@@ -128,7 +138,8 @@ rotation_elements satellite_rotation_elements(int i, double jd) {
         case 0:
             return moon_rotation_elements(jd);
         case 1: {
-            const double M1 = 169.51 - 0.4357640 * d, M2 = 192.93 + 1128.4096700 * d + 8.864 * T * T;
+            const double M1 = 169.51 - 0.4357640 * d,
+                         M2 = 192.93 + 1128.4096700 * d + 8.864 * T * T;
             return {317.68 - 0.108 * T + 1.79 * sin_d(M1), 52.90 - 0.061 * T - 1.08 * cos_d(M1),
                     35.06 + 1128.8445850 * d + 8.864 * T * T - 1.42 * sin_d(M1) - 0.78 * sin_d(M2)};
         }
@@ -142,8 +153,8 @@ rotation_elements satellite_rotation_elements(int i, double jd) {
         case 5:
         case 6: {
             const double J3 = 283.90 + 4850.7 * T, J4 = 355.80 + 1191.3 * T,
-                         J5 = 119.90 + 262.1 * T, J6 = 229.80 + 64.3 * T,
-                         J7 = 352.35 + 2382.6 * T, J8 = 113.35 + 6070.0 * T;
+                         J5 = 119.90 + 262.1 * T, J6 = 229.80 + 64.3 * T, J7 = 352.35 + 2382.6 * T,
+                         J8 = 113.35 + 6070.0 * T;
             if (i == 3)
                 return {268.05 - 0.009 * T + 0.094 * sin_d(J3) + 0.024 * sin_d(J4),
                         64.50 + 0.003 * T + 0.040 * cos_d(J3) + 0.011 * cos_d(J4),
@@ -156,12 +167,11 @@ rotation_elements satellite_rotation_elements(int i, double jd) {
                         36.022 + 101.3747235 * d - 0.980 * sin_d(J4) - 0.054 * sin_d(J5) -
                             0.014 * sin_d(J6) - 0.008 * sin_d(J7)};
             if (i == 5)
-                return {268.20 - 0.009 * T - 0.037 * sin_d(J4) + 0.431 * sin_d(J5) +
-                            0.091 * sin_d(J6),
-                        64.57 + 0.003 * T - 0.016 * cos_d(J4) + 0.186 * cos_d(J5) +
-                            0.039 * cos_d(J6),
-                        44.064 + 50.3176081 * d + 0.033 * sin_d(J4) - 0.389 * sin_d(J5) -
-                            0.082 * sin_d(J6)};
+                return {
+                    268.20 - 0.009 * T - 0.037 * sin_d(J4) + 0.431 * sin_d(J5) + 0.091 * sin_d(J6),
+                    64.57 + 0.003 * T - 0.016 * cos_d(J4) + 0.186 * cos_d(J5) + 0.039 * cos_d(J6),
+                    44.064 + 50.3176081 * d + 0.033 * sin_d(J4) - 0.389 * sin_d(J5) -
+                        0.082 * sin_d(J6)};
             return {268.72 - 0.009 * T - 0.068 * sin_d(J5) + 0.590 * sin_d(J6) + 0.010 * sin_d(J8),
                     64.83 + 0.003 * T - 0.029 * cos_d(J5) + 0.254 * cos_d(J6) - 0.004 * cos_d(J8),
                     259.51 + 21.5710715 * d + 0.061 * sin_d(J5) - 0.533 * sin_d(J6) -
@@ -209,14 +219,18 @@ void update_satellite_orientations(double jd) {
 mat3d planet_body_frame(int i) {
     return i >= 0 && i < planet_count ? solar_system.planet_body_frames[i] : mat3d{};
 }
-mat3d planet_body_frame_transposed(int i) { return transposed(planet_body_frame(i)); }
+mat3d planet_body_frame_transposed(int i) {
+    return transposed(planet_body_frame(i));
+}
 mat3d planet_pole_frame_transposed(int i) {
     return i >= 0 && i < planet_count ? transposed(solar_system.planet_pole_frames[i]) : mat3d{};
 }
 mat3d satellite_body_frame(int i) {
     return i >= 0 && i < satellite_count ? solar_system.satellite_body_frames[i] : mat3d{};
 }
-mat3d satellite_body_frame_transposed(int i) { return transposed(satellite_body_frame(i)); }
+mat3d satellite_body_frame_transposed(int i) {
+    return transposed(satellite_body_frame(i));
+}
 mat3d satellite_orbit_frame_of(int i) {
     return i >= 0 && i < satellite_count ? solar_system.satellite_orbit_frames[i] : mat3d{};
 }

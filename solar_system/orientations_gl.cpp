@@ -14,13 +14,17 @@ mat4d gl_matrix_of_transpose(const mat3d& frame) {
 
 }  // namespace
 
-mat4d planet_orientation_gl_matrix(int i) { return gl_matrix_of_transpose(planet_body_frame(i)); }
+mat4d planet_orientation_gl_matrix(int i) {
+    return gl_matrix_of_transpose(planet_body_frame(i));
+}
 
 mat4d satellite_orientation_gl_matrix(int i) {
     return gl_matrix_of_transpose(satellite_body_frame(i));
 }
 
-void apply_planet_orientation(int i) { glMultMatrixd(planet_orientation_gl_matrix(i).m); }
+void apply_planet_orientation(int i) {
+    glMultMatrixd(planet_orientation_gl_matrix(i).m);
+}
 
 void apply_satellite_orientation(int i, double angle) {
     glMultMatrixd(satellite_orientation_gl_matrix(i).m);

@@ -23,13 +23,23 @@ constexpr double magnification_rows[4][5] = {
     {1500, 50, 70, 200, 10},
 };
 
-bool valid_planet(int i) { return i >= 0 && i < planet_count; }
+bool valid_planet(int i) {
+    return i >= 0 && i < planet_count;
+}
 
-double au_in_parsecs() { return static_cast<double>(astro_units().au_in_pc); }
+double au_in_parsecs() {
+    return static_cast<double>(astro_units().au_in_pc);
+}
 
-vec3d scaled(const vec3d& v, double s) { return {v.x * s, v.y * s, v.z * s}; }
-vec3d sum(const vec3d& a, const vec3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-vec3d difference(const vec3d& a, const vec3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+vec3d scaled(const vec3d& v, double s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+vec3d sum(const vec3d& a, const vec3d& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+vec3d difference(const vec3d& a, const vec3d& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 
 }  // namespace
 
@@ -124,7 +134,9 @@ void init_planet_elements() {
     }
 }
 
-bool in_series_window(double jd) { return jd >= series_first_date && jd <= series_last_date; }
+bool in_series_window(double jd) {
+    return jd >= series_first_date && jd <= series_last_date;
+}
 
 void update_planet_positions(double jd) {
     const double s = au_in_parsecs();
@@ -151,8 +163,8 @@ void update_planet_positions(double jd) {
 void update_solar_system(double jd, bool forced) {
     if (solar_system.position_force) {
         solar_system.position_force = false;
-    } else if (!forced && std::fabs(jd - solar_system.last_position_date) <
-                              min_position_change_days) {
+    } else if (!forced &&
+               std::fabs(jd - solar_system.last_position_date) < min_position_change_days) {
         return;
     }
     update_planet_positions(jd);
@@ -173,9 +185,13 @@ void update_solar_system(double jd, bool forced) {
     solar_system.last_position_date = jd;
 }
 
-vec3d planet_position(int i) { return valid_planet(i) ? solar_system.planet_positions[i] : vec3d{}; }
+vec3d planet_position(int i) {
+    return valid_planet(i) ? solar_system.planet_positions[i] : vec3d{};
+}
 
-double planet_semi_major_axis(int i) { return valid_planet(i) ? planet_mean_elements[i].a : 0.0; }
+double planet_semi_major_axis(int i) {
+    return valid_planet(i) ? planet_mean_elements[i].a : 0.0;
+}
 
 vec3d planet_orbit_point(int i, double E) {
     if (!valid_planet(i)) return {};

@@ -15,8 +15,8 @@ struct keplerian_orbit {
     double epoch = 0;  // Julian date
     double a = 0;
     double e = 0;
-    double M0 = 0;  // mean anomaly at the epoch, degrees
-    double n = 0;   // mean motion, degrees per day
+    double M0 = 0;   // mean anomaly at the epoch, degrees
+    double n = 0;    // mean motion, degrees per day
     mat3d rotation;  // orbit plane -> reference frame: Rz(node) Rx(i) Rz(argument of perihelion)
     vec3d position;  // the last computed position, unit of a
 };

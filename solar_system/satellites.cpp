@@ -13,6 +13,7 @@
 // Satellite Mean Elements"): km, degrees, degrees per day, precession periods in years.
 // Io's and Europa's periapses are held by the Laplace resonance at the conjunction longitudes,
 // which regress: their periapsis periods carry a minus sign.
+// clang-format off
 const std::array<satellite_element_row, 44> satellite_elements = {{
     {3, 2433282.5, 9380, 0.0151, 150.247, 92.474, 1.075, 207.207, 1128.8444155, 1.131, 2.262, 'L', 317.724, 52.924},  // 1 Phobos
     {3, 2433282.5, 23460, 0.0002, 290.496, 296.23, 1.793, 22.9, 285.1618919, 26.892, 54.536, 'L', 316.7, 53.564},  // 2 Deimos
@@ -59,6 +60,7 @@ const std::array<satellite_element_row, 44> satellite_elements = {{
     {7, 2447763.5, 5513400, 0.7512, 280.83, 359.341, 7.232, 334.762, 0.9996241, 7787.26, 9191.62, 'L', 270.113, 69.155},  // 43 Nereid
     {8, 2446600.5, 19410, 0.0002, 209.793, 259.96, 99.089, 223.015, 56.3623195, 0, 0, 'I', 0, 0},  // 44 Charon
 }};
+// clang-format on
 
 namespace {
 
@@ -115,11 +117,16 @@ const body_name satellite_names[satellite_count] = {
 };
 
 const body_name planet_names[11] = {
-    {"Mercury", "{水星|すいせい}"},   {"Venus", "{金星|きんせい}"},
-    {"Earth", "{地球|ちきゅう}"},     {"Mars", "{火星|かせい}"},
-    {"Jupiter", "{木星|もくせい}"},   {"Saturn", "{土星|どせい}"},
-    {"Uranus", "{天王星|てんのうせい}"}, {"Neptune", "{海王星|かいおうせい}"},
-    {"Pluto", "{冥王星|めいおうせい}"}, {"Sedna", "セドナ"},
+    {"Mercury", "{水星|すいせい}"},
+    {"Venus", "{金星|きんせい}"},
+    {"Earth", "{地球|ちきゅう}"},
+    {"Mars", "{火星|かせい}"},
+    {"Jupiter", "{木星|もくせい}"},
+    {"Saturn", "{土星|どせい}"},
+    {"Uranus", "{天王星|てんのうせい}"},
+    {"Neptune", "{海王星|かいおうせい}"},
+    {"Pluto", "{冥王星|めいおうせい}"},
+    {"Sedna", "セドナ"},
     {"Eris", "エリス"},
 };
 
@@ -171,12 +178,20 @@ const vec3d satellite_radii_km[satellite_count] = {
     {593, 593, 593},
 };
 
-bool valid_satellite(int i) { return i >= 0 && i < satellite_count; }
+bool valid_satellite(int i) {
+    return i >= 0 && i < satellite_count;
+}
 
-double km_in_parsecs() { return static_cast<double>(astro_units().pc_km_inv); }
+double km_in_parsecs() {
+    return static_cast<double>(astro_units().pc_km_inv);
+}
 
-vec3d scaled(const vec3d& v, double s) { return {v.x * s, v.y * s, v.z * s}; }
-vec3d sum(const vec3d& a, const vec3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+vec3d scaled(const vec3d& v, double s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+vec3d sum(const vec3d& a, const vec3d& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
 
 double rate_from_period(double period_years) {
     return period_years == 0 ? 0.0 : 360.0 / (period_years * days_per_year);
@@ -204,7 +219,9 @@ mat3d transposed(const mat3d& a) {
 }
 
 // The Moon's geocentric position, scene units, without magnification.
-vec3d true_moon_offset(double jd) { return scaled(moon_position(jd), km_in_parsecs()); }
+vec3d true_moon_offset(double jd) {
+    return scaled(moon_position(jd), km_in_parsecs());
+}
 
 }  // namespace
 
@@ -227,14 +244,18 @@ vec3d satellite_offset_from_parent(int i) {
 vec3d satellite_semi_axes(int i, bool surface_view) {
     if (!valid_satellite(i)) return {};
     if (i != 0) return satellite_radii_km[i];
-    const double f = surface_view ? magnification_factor(2) * magnification_factor(4)
-                                  : magnification_factor(0);
+    const double f =
+        surface_view ? magnification_factor(2) * magnification_factor(4) : magnification_factor(0);
     return scaled(satellite_radii_km[0], f);
 }
 
-body_name satellite_name(int i) { return valid_satellite(i) ? satellite_names[i] : body_name{"", ""}; }
+body_name satellite_name(int i) {
+    return valid_satellite(i) ? satellite_names[i] : body_name{"", ""};
+}
 
-body_name planet_name(int i) { return i >= 0 && i < 11 ? planet_names[i] : body_name{"", ""}; }
+body_name planet_name(int i) {
+    return i >= 0 && i < 11 ? planet_names[i] : body_name{"", ""};
+}
 
 bool is_major_satellite(int i) {
     return (i >= 0 && i <= 7) || i == 11 || (i >= 19 && i <= 24) || (i >= 37 && i <= 44);
@@ -246,8 +267,8 @@ satellite_rates satellite_precession_rates(int i) {
     const double periapsis = rate_from_period(row.periapsis_period_years);
     // The node regresses along a prograde orbit and advances along a retrograde one (the
     // secular rate goes as -cos i for the planet's oblateness and the Sun alike).
-    const double node = (row.inclination < 90 ? -1.0 : 1.0) *
-                        std::fabs(rate_from_period(row.node_period_years));
+    const double node =
+        (row.inclination < 90 ? -1.0 : 1.0) * std::fabs(rate_from_period(row.node_period_years));
     return {periapsis, node, row.n - periapsis - node};
 }
 
@@ -264,8 +285,8 @@ mat3d satellite_orbit_frame(int i, double jd) {
         case 'I':
             return mat3d_mul(eq_to_ecl, r);
         case 'L': {
-            const mat3d laplace = mat3d_mul(rz((row.pole_ra + 90) * degrees),
-                                            rx((90 - row.pole_dec) * degrees));
+            const mat3d laplace =
+                mat3d_mul(rz((row.pole_ra + 90) * degrees), rx((90 - row.pole_dec) * degrees));
             return mat3d_mul(eq_to_ecl, mat3d_mul(laplace, r));
         }
         case 'Q': {

@@ -7,15 +7,15 @@
 #include "foundation/math_types.h"
 
 struct satellite_element_row {
-    int parent;  // planet index
+    int parent;    // planet index
     double epoch;  // Julian date
     double a_km;
     double e;
-    double periapsis_argument;  // degrees, in the reference plane
-    double mean_anomaly;        // degrees at the epoch
-    double inclination;         // degrees
-    double node;                // degrees
-    double n;                   // mean motion in longitude, degrees per day
+    double periapsis_argument;      // degrees, in the reference plane
+    double mean_anomaly;            // degrees at the epoch
+    double inclination;             // degrees
+    double node;                    // degrees
+    double n;                       // mean motion in longitude, degrees per day
     double periapsis_period_years;  // 0: no precession; negative: the periapsis regresses
     double node_period_years;       // 0: no precession
     char plane;  // 'L' Laplace plane of the pole below, 'Q' parent's equator, 'I' Earth's equator

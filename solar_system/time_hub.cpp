@@ -33,7 +33,9 @@ const std::array<time_step_entry, time_step_count> time_step_table = {{
     {calendar_field::year, 100},
 }};
 
-double current_julian_date() { return simulation_time.current_jd.load(); }
+double current_julian_date() {
+    return simulation_time.current_jd.load();
+}
 
 void set_pending_time(double jd) {
     simulation_time.pending_jd.store(jd);
@@ -61,7 +63,9 @@ double start_julian_date(double now_jd, double time_zone_hours) {
     return julian_date_from_calendar(local.year, local.month, local.day, 20, 0, 0.0) - shift;
 }
 
-void raise_orientation_force_flag() { solar_system.orientation_force = true; }
+void raise_orientation_force_flag() {
+    solar_system.orientation_force = true;
+}
 
 void update_time(double jd, bool forced, bool force_orientations) {
     if (force_orientations) raise_orientation_force_flag();
@@ -70,8 +74,8 @@ void update_time(double jd, bool forced, bool force_orientations) {
         solar_system.orientation_force = false;
     } else {
         // A NaN difference compares false and so recomputes.
-        recompute = !(std::fabs(jd - solar_system.last_orientation_date) <
-                      min_orientation_change_days);
+        recompute =
+            !(std::fabs(jd - solar_system.last_orientation_date) < min_orientation_change_days);
     }
     if (recompute) {
         update_planet_orientations(jd);
@@ -84,8 +88,12 @@ void update_time(double jd, bool forced, bool force_orientations) {
     update_target_position();
 }
 
-int ui_language_value() { return ui_language.load(); }
-void set_ui_language_value(int v) { ui_language.store(v); }
+int ui_language_value() {
+    return ui_language.load();
+}
+void set_ui_language_value(int v) {
+    ui_language.store(v);
+}
 
 double step_julian_date(double jd, int index, int direction) {
     if (index < 0 || index >= time_step_count) return jd;
@@ -95,12 +103,24 @@ double step_julian_date(double jd, int index, int direction) {
     double second = t.second;
     const int amount = step.amount * (direction < 0 ? -1 : 1);
     switch (step.field) {
-        case calendar_field::second: second += amount; break;
-        case calendar_field::minute: minute += amount; break;
-        case calendar_field::hour: hour += amount; break;
-        case calendar_field::day: day += amount; break;
-        case calendar_field::month: month += amount; break;
-        case calendar_field::year: year += amount; break;
+        case calendar_field::second:
+            second += amount;
+            break;
+        case calendar_field::minute:
+            minute += amount;
+            break;
+        case calendar_field::hour:
+            hour += amount;
+            break;
+        case calendar_field::day:
+            day += amount;
+            break;
+        case calendar_field::month:
+            month += amount;
+            break;
+        case calendar_field::year:
+            year += amount;
+            break;
     }
     return julian_date_from_calendar(year, month, day, hour, minute, second);
 }

@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
         set_time_immediately(jd);
     }
     const double century = (jd - 2451545.0) / 36525.0;
-    std::printf("JD %.5f UT; geometric, geocentric; ecliptic longitude J2000 and mean of date,\n"
-                "latitude J2000 (degrees), distance (AU); planets from the %s\n",
-                jd, series ? "planetary series" : "mean elements");
+    std::printf(
+        "JD %.5f UT; geometric, geocentric; ecliptic longitude J2000 and mean of date,\n"
+        "latitude J2000 (degrees), distance (AU); planets from the %s\n",
+        jd, series ? "planetary series" : "mean elements");
     std::printf("%-8s %11s %11s %10s %14s\n", "body", "lon J2000", "lon date", "lat", "distance");
     const vec3d earth = planet_position(2);
     print_body("Sun", {-earth.x, -earth.y, -earth.z}, century);

@@ -11,7 +11,10 @@ long double elliptic_anomaly(long double e, long double M) {
     long double lo = M - 1.5L, hi = M + 1.5L;
     for (int i = 0; i < 200; ++i) {
         const long double mid = (lo + hi) / 2;
-        if (mid - e * std::sin(mid) - M < 0) lo = mid; else hi = mid;
+        if (mid - e * std::sin(mid) - M < 0)
+            lo = mid;
+        else
+            hi = mid;
     }
     return (lo + hi) / 2;
 }
@@ -22,7 +25,10 @@ long double hyperbolic_anomaly(long double e, long double M) {
     long double lo = -bound, hi = bound;
     for (int i = 0; i < 300; ++i) {
         const long double mid = (lo + hi) / 2;
-        if (e * std::sinh(mid) - mid - M < 0) lo = mid; else hi = mid;
+        if (e * std::sinh(mid) - mid - M < 0)
+            lo = mid;
+        else
+            hi = mid;
     }
     return (lo + hi) / 2;
 }

@@ -80,9 +80,9 @@ TEST_F(orientations, body_frame_axes_are_the_pole_and_the_prime_meridian) {
                              std::cos(e.W * rad) * node.z + std::sin(e.W * rad) * along.z};
         EXPECT_NEAR(angle_deg(frame_row(b, 2), equatorial_to_scene(pole)), 0.0, 1e-9) << i;
         EXPECT_NEAR(angle_deg(frame_row(b, 0), equatorial_to_scene(meridian)), 0.0, 1e-9) << i;
-        EXPECT_NEAR(angle_deg(frame_row(solar_system.planet_pole_frames[i], 0),
-                              equatorial_to_scene(node)),
-                    0.0, 1e-9);
+        EXPECT_NEAR(
+            angle_deg(frame_row(solar_system.planet_pole_frames[i], 0), equatorial_to_scene(node)),
+            0.0, 1e-9);
         EXPECT_NEAR(dot3(cross3(frame_row(b, 0), frame_row(b, 1)), frame_row(b, 2)), 1.0, 1e-12);
     }
 }
@@ -162,8 +162,8 @@ TEST_F(orientations, surface_frames_look_where_asked_also_at_the_poles) {
     const vec3d pole = body_surface_direction(90, 0, body);
     const struct {
         double lat, lon, azimuth, altitude;
-    } views[] = {{35, 139, 180, 22.5}, {-20, 10, 90, 0}, {90, 0, 0, 10}, {-90, 30, 270, 45},
-                 {90, 75, 180, 90},    {0, 0, 0, -30}};
+    } views[] = {{35, 139, 180, 22.5}, {-20, 10, 90, 0},  {90, 0, 0, 10},
+                 {-90, 30, 270, 45},   {90, 75, 180, 90}, {0, 0, 0, -30}};
     for (const auto& v : views) {
         const quatd q = surface_view_frame(v.lat, v.lon, body, v.azimuth, v.altitude);
         ASSERT_TRUE(finite(q)) << v.lat;
@@ -201,11 +201,9 @@ TEST_F(orientations, heading_frame_gives_back_its_azimuth) {
                 ASSERT_TRUE(finite(q));
                 vec3d right, up, forward;
                 quatd_to_axes(q, right, up, forward);
-                EXPECT_NEAR(angle_deg(forward, body_surface_direction(lat, 20, body)), 180.0,
-                            1e-6);
+                EXPECT_NEAR(angle_deg(forward, body_surface_direction(lat, 20, body)), 180.0, 1e-6);
                 if (std::fabs(lat) < 90) {
-                    EXPECT_NEAR(angle_difference(view_azimuth_on_body(body, q), azimuth), 0.0,
-                                1e-6)
+                    EXPECT_NEAR(angle_difference(view_azimuth_on_body(body, q), azimuth), 0.0, 1e-6)
                         << lat << " " << azimuth;
                 }
             }

@@ -49,11 +49,11 @@ const longitude_event events[] = {
 
 TEST_F(planets, geocentric_longitudes_match_almanac_events) {
     for (const longitude_event& ev : events) {
-        const double jd = julian_date_from_calendar(ev.year, ev.month, ev.day, ev.hour, ev.minute, 0);
+        const double jd =
+            julian_date_from_calendar(ev.year, ev.month, ev.day, ev.hour, ev.minute, 0);
         run_update(jd, true);
-        const double difference =
-            angle_difference(geocentric_longitude(ev.body_a) - geocentric_longitude(ev.body_b),
-                             ev.separation);
+        const double difference = angle_difference(
+            geocentric_longitude(ev.body_a) - geocentric_longitude(ev.body_b), ev.separation);
         EXPECT_NEAR(difference, 0.0, ev.tolerance) << ev.what << " " << ev.year;
     }
 }
@@ -78,8 +78,10 @@ TEST_F(planets, sun_longitude_at_the_equinoxes_and_solstices) {
     const struct {
         int year, month, day, hour, minute;
         double longitude_of_date;
-    } seasons[] = {{2000, 3, 20, 7, 35, 0.0},   {2000, 6, 21, 1, 48, 90.0},
-                   {2010, 12, 21, 23, 38, 270.0}, {2024, 3, 20, 3, 6, 0.0},
+    } seasons[] = {{2000, 3, 20, 7, 35, 0.0},
+                   {2000, 6, 21, 1, 48, 90.0},
+                   {2010, 12, 21, 23, 38, 270.0},
+                   {2024, 3, 20, 3, 6, 0.0},
                    {2030, 9, 22, 23, 27, 180.0}};
     for (const auto& s : seasons) {
         const double jd = julian_date_from_calendar(s.year, s.month, s.day, s.hour, s.minute, 0);

@@ -25,9 +25,12 @@ double galilean_mean_anomaly(int satellite, double jd) {
                  l3 = 120.55883 + 50.317609207 * t, l4 = 84.44459 + 21.571071177 * t;
     const double pi4 = 335.2868 + 0.00184000 * t;
     switch (satellite) {
-        case 3: return 2 * (l1 - l2);
-        case 4: return 2 * (l2 - l3);
-        default: return l4 - pi4;
+        case 3:
+            return 2 * (l1 - l2);
+        case 4:
+            return 2 * (l2 - l3);
+        default:
+            return l4 - pi4;
     }
 }
 
@@ -49,7 +52,9 @@ TEST(satellite_elements, nodes_regress_along_prograde_orbits) {
     const struct {
         int satellite;
         double rate, tolerance;
-    } rows[] = {{3, -0.13279386, 3e-4}, {4, -0.03263064, 1e-4}, {5, -0.00717703, 5e-4},
+    } rows[] = {{3, -0.13279386, 3e-4},
+                {4, -0.03263064, 1e-4},
+                {5, -0.00717703, 5e-4},
                 {6, -0.00175934, 2e-3}};
     for (const auto& r : rows)
         EXPECT_NEAR(satellite_precession_rates(r.satellite).node, r.rate, r.tolerance)
@@ -90,8 +95,8 @@ TEST_F(satellites, regular_satellites_orbit_the_way_their_planet_spins) {
     const struct {
         int satellite;
         bool with_spin;
-    } rows[] = {{1, true}, {3, true}, {6, true}, {24, true}, {37, true}, {39, true},
-                {41, true}, {42, false}, {44, true}};
+    } rows[] = {{1, true},  {3, true},  {6, true},   {24, true}, {37, true},
+                {39, true}, {41, true}, {42, false}, {44, true}};
     for (const auto& r : rows) {
         const int parent = satellite_parent(r.satellite);
         // The spin axis is the IAU pole, reversed for a planet whose W decreases.

@@ -10,7 +10,7 @@
 #include "solar_system/time_hub.h"
 
 class fresh_solar_system : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         solar_system = solar_system_state{};
         current_magnification_row = 0;
@@ -27,12 +27,22 @@ protected:
     }
 };
 
-inline double au_pc() { return static_cast<double>(astro_units().au_in_pc); }
-inline double km_pc() { return static_cast<double>(astro_units().pc_km_inv); }
+inline double au_pc() {
+    return static_cast<double>(astro_units().au_in_pc);
+}
+inline double km_pc() {
+    return static_cast<double>(astro_units().pc_km_inv);
+}
 
-inline vec3d minus(const vec3d& a, const vec3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline double norm(const vec3d& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-inline double dot3(const vec3d& a, const vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline vec3d minus(const vec3d& a, const vec3d& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline double norm(const vec3d& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+inline double dot3(const vec3d& a, const vec3d& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline vec3d cross3(const vec3d& a, const vec3d& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }

@@ -23,7 +23,7 @@ TEST(time_steps, each_step_moves_its_calendar_field) {
     } forward[] = {
         {0, 2023, 1, 31, 12, 0, 10}, {1, 2023, 1, 31, 12, 1, 0}, {2, 2023, 1, 31, 12, 10, 0},
         {3, 2023, 1, 31, 13, 0, 0},  {4, 2023, 2, 1, 12, 0, 0},  {5, 2023, 2, 7, 12, 0, 0},
-        {6, 2023, 3, 3, 12, 0, 0},   // 31 February carries into March
+        {6, 2023, 3, 3, 12, 0, 0},  // 31 February carries into March
         {7, 2024, 1, 31, 12, 0, 0},  {8, 2033, 1, 31, 12, 0, 0}, {9, 2123, 1, 31, 12, 0, 0},
     };
     for (const auto& r : forward) {
@@ -50,8 +50,8 @@ TEST(start_time, today_at_twenty_hours_local) {
     for (const auto& r : rows) {
         const double now = julian_date_from_calendar(2024, 1, 1, r.hour_ut, 0, 0);
         const int month = r.day_local == 31 ? 12 : 1, year = r.day_local == 31 ? 2023 : 2024;
-        const double expected = julian_date_from_calendar(year, month, r.day_local, 20, 0, 0) -
-                                r.zone / 24.0;
+        const double expected =
+            julian_date_from_calendar(year, month, r.day_local, 20, 0, 0) - r.zone / 24.0;
         EXPECT_NEAR(start_julian_date(now, r.zone), expected, 1e-3 * second) << r.hour_ut;
     }
 }
