@@ -147,6 +147,17 @@ TEST_F(satellites, orbit_points_run_through_periapsis_and_apoapsis) {
     }
 }
 
+TEST_F(satellites, moon_orbit_line_passes_through_the_moon_at_half_a_turn) {
+    current_magnification_row = 2;
+    const double jd = 2460310.5;
+    run_update(jd, true, true);
+    // E = pi is the present; the line's point is the drawn Moon, magnified distance and all.
+    const vec3d point = satellite_orbit_point(0, pi, jd);
+    // (pi is taken in single precision there: a few hundredths of a second of the Moon's path.)
+    EXPECT_LT(norm(minus(point, satellite_position(0))),
+              1e-5 * norm(satellite_offset_from_parent(0)));
+}
+
 TEST(satellite_tables, names_and_major_satellites) {
     EXPECT_STREQ(satellite_name(0).english, "Moon");
     EXPECT_EQ(std::string(satellite_name(0).japanese), "{月|つき}");
