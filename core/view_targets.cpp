@@ -1,0 +1,3 @@
+#include "core/view_targets.h"
+
+void update_target_position() {}

@@ -1,0 +1,3 @@
+#include "solar_system/spacecraft.h"
+
+void update_spacecraft_positions(double) {}
