@@ -25,6 +25,7 @@
 #include "solar_system/scene_objects.h"
 #include "solar_system/spacecraft.h"
 #include "solar_system/surface_locations.h"
+#include "solar_system/planets.h"
 #include "solar_system/time_hub.h"
 #include "solar_system/topography.h"
 

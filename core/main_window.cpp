@@ -24,7 +24,6 @@
 #include "presentation/media_playback.h"
 #include "presentation/window_menus.h"
 
-std::mutex scene_lock;
 viewport_record viewport;
 window_state_flags window_flags;
 

@@ -6,7 +6,8 @@
 #include "platform/window_system.h"
 
 // Held while a frame is composed, while a control tick runs and while a received message is
-// applied, so that a frame sees the camera, the positions and the menus of one moment.
+// applied, so that a frame sees the camera, the positions and the menus of one moment (the
+// time hub defines it).
 extern std::mutex scene_lock;
 
 struct viewport_record {

@@ -240,7 +240,8 @@ bool pick_surface_point(int x, int y, double& latitude, double& longitude) {
     vec3d hit;
     if (!ray_sphere_hit(direction, centre, r, hit)) return false;
     const vec3d on_surface{hit.x - centre.x, hit.y - centre.y, hit.z - centre.z};
-    return planet_latitude_longitude(on_surface, latitude, longitude);
+    body_longitude_latitude(current_target_planet(), on_surface, longitude, latitude);
+    return true;
 }
 
 void fly_to_picked_point(int x, int y) {
@@ -261,7 +262,7 @@ void fly_to_picked_point(int x, int y) {
     if (!(distance > 0) || r / distance < std::tan(2.0 * 3.14159265358979323846 / 180.0)) return;
     double latitude = 0, longitude = 0;
     if (!pick_surface_point(x, y, latitude, longitude)) return;
-    set_camera_orientation(surface_heading_frame(latitude, longitude, 180.0));
+    set_camera_orientation(surface_heading_frame(latitude, longitude, current_target_planet(), 180.0));
     update_view_anchor();
     invalidate_main_window();
 }

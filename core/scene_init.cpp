@@ -1,15 +1,16 @@
 #include "core/scene_init.h"
 
+#include <mutex>
+
 #include "core/configuration.h"
 #include "core/input_bindings.h"
 #include "core/main_window.h"
-#include "core/start_time.h"
 #include "core/view_targets.h"
 #include "foundation/astro.h"
 #include "presentation/camera_path.h"
 #include "presentation/media_playback.h"
 #include "presentation/title_pages.h"
-#include "solar_system/annotations.h"
+#include "solar_system/orbit_lines.h"
 #include "solar_system/time_hub.h"
 
 double start_julian_date_value = 0;
@@ -33,8 +34,11 @@ void init_scene() {
     }
     select_target(4);  // the Earth
     start_julian_date_value = start_julian_date(julian_date_now(), config.time_zone_dt);
-    set_current_julian_date(start_julian_date_value);
-    update_time(true);
+    simulation_time.current_jd.store(start_julian_date_value);
+    {
+        std::lock_guard<std::mutex> hold(scene_lock);
+        update_time(start_julian_date_value, true);
+    }
     rebuild_orbit_lines();
     arm_distance_triggers();
 }

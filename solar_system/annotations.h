@@ -5,4 +5,3 @@
 void create_planet_orbits();
 void create_satellite_orbits();
 void create_distance_circles();
-void rebuild_orbit_lines();

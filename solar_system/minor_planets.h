@@ -1,6 +1,10 @@
 #pragma once
-// Minor planets and trans-Neptunian objects. Start-up calls these now; their bodies come with that
-// work.
+// Numbered minor planets and trans-Neptunian objects.
+
+// Moves every minor body to its position at jd; called by the time hub.
+void update_minor_planet_positions(double jd);
+
+// Start-up's loading steps; their bodies come with the minor bodies.
 #include <cstdio>
 
 bool read_minor_planets(std::FILE* file);

@@ -1,4 +1,4 @@
 #include "solar_system/spacecraft.h"
 
-// Not built yet: each call does nothing.
+void update_spacecraft_positions(double) {}
 void load_spacecraft() {}

@@ -1,4 +1,8 @@
 #pragma once
-// Spacecraft: trajectories and models. Start-up calls these now; their bodies come with that work.
+// The spacecraft on their trajectories.
 
+// Moves every spacecraft to its position at jd; called by the time hub.
+void update_spacecraft_positions(double jd);
+
+// Start-up's loading step; its body comes with the spacecraft.
 void load_spacecraft();
