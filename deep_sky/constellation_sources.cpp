@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "deep_sky/json_document.h"
+#include "foundation/json_document.h"
 #include "deep_sky/star_catalogue_format.h"
 
 namespace {

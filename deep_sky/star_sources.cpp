@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "deep_sky/json_document.h"
+#include "foundation/json_document.h"
 
 namespace {
 
