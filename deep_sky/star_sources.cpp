@@ -5,17 +5,13 @@
 #include <cstdlib>
 
 #include "foundation/json_document.h"
+#include "foundation/record_bytes.h"
 
 namespace {
 
 constexpr std::uint32_t stellarium_zone_magic = 0x835f040a;
 constexpr std::size_t stellarium_hip_record_size = 28;
 constexpr std::uint32_t stellarium_max_level = 10;
-
-std::uint32_t get_u32(const unsigned char* in) {
-    return static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
-           static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
-}
 
 bool set_error(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -144,15 +140,15 @@ bool read_stellarium_hip_zones(std::string_view bytes, std::map<std::int32_t, fl
     constexpr std::size_t header_size = 32;
     if (bytes.size() < header_size) return set_error(error, "zone file too short");
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (get_u32(data) != stellarium_zone_magic) return set_error(error, "not a star zone file");
-    if (get_u32(data + 4) != 0) return set_error(error, "zone file without Hipparcos records");
-    const std::uint32_t level = get_u32(data + 16);
+    if (get_le_u32(data) != stellarium_zone_magic) return set_error(error, "not a star zone file");
+    if (get_le_u32(data + 4) != 0) return set_error(error, "zone file without Hipparcos records");
+    const std::uint32_t level = get_le_u32(data + 16);
     if (level > stellarium_max_level) return set_error(error, "zone level out of range");
     const std::size_t zones = std::size_t{20} << (2 * level);
     if ((bytes.size() - header_size) / 4 < zones)
         return set_error(error, "zone table overruns file");
     std::size_t records = 0;
-    for (std::size_t z = 0; z < zones; ++z) records += get_u32(data + header_size + 4 * z);
+    for (std::size_t z = 0; z < zones; ++z) records += get_le_u32(data + header_size + 4 * z);
     const std::size_t first = header_size + 4 * zones;
     if ((bytes.size() - first) / stellarium_hip_record_size < records)
         return set_error(error, "zone counts overrun file");
@@ -162,7 +158,7 @@ bool read_stellarium_hip_zones(std::string_view bytes, std::map<std::int32_t, fl
         std::int32_t hip = static_cast<std::int32_t>(r[0] | r[1] << 8 | r[2] << 16);
         if (hip & 0x800000) hip -= 0x1000000;
         if (hip <= 0) continue;
-        const auto plx = static_cast<std::int32_t>(get_u32(r + 24));
+        const auto plx = static_cast<std::int32_t>(get_le_u32(r + 24));
         parallax_mas.emplace(hip, static_cast<float>(plx) * 0.01f);
     }
     return true;
