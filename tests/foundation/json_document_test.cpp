@@ -54,7 +54,9 @@ TEST(parse_json, nesting_is_bounded) {
 TEST(parse_json, high_surrogate_before_another_escape_keeps_that_escape) {
     json_value v;
     ASSERT_TRUE(parse_json("\"\\ud800\\u0041\"", v));
-    EXPECT_EQ(v.text, "\xEF\xBF\xBD" "A");
+    EXPECT_EQ(v.text,
+              "\xEF\xBF\xBD"
+              "A");
 }
 
 TEST(parse_json, options_let_through_what_strict_json_refuses) {
@@ -67,11 +69,8 @@ TEST(parse_json, options_let_through_what_strict_json_refuses) {
         bool strict_ok;
         bool loose_ok;
     } cases[] = {
-        {"\"a\tb\"", false, true},
-        {"[+5]", false, true},
-        {"[1.2.3]", false, true},
-        {"[x]", false, false},
-        {"[1e5]", true, true},
+        {"\"a\tb\"", false, true}, {"[+5]", false, true}, {"[1.2.3]", false, true},
+        {"[x]", false, false},     {"[1e5]", true, true},
     };
     for (const auto& c : cases) {
         json_value v;

@@ -31,8 +31,8 @@ TEST(record_bytes, fields_are_little_endian_whatever_the_machine) {
 }
 
 TEST(record_bytes, a_partial_record_at_the_end_fails_the_read) {
-    const fs::path path = fs::temp_directory_path() /
-                          ("celvan_records_" + std::to_string(getpid()) + ".dat");
+    const fs::path path =
+        fs::temp_directory_path() / ("celvan_records_" + std::to_string(getpid()) + ".dat");
     const auto encode = [](std::uint32_t v) {
         std::array<unsigned char, 4> b{};
         put_le_u32(b.data(), v);
