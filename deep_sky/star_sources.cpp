@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/json_document.h"
+#include "deep_sky/geojson_features.h"
 #include "foundation/record_bytes.h"
 
 namespace {
@@ -52,10 +52,18 @@ bool leading_int(std::string_view text, std::int32_t& value, std::size_t& used) 
     return true;
 }
 
-float normalised_ra_deg(double longitude) {
-    double ra = std::fmod(longitude, 360.0);
-    if (ra < 0) ra += 360.0;
-    return static_cast<float>(ra);
+// Lines that begin with a Hipparcos number above 0, trimmed, without blank and '#' lines: fn gets
+// the line, the number and the length of its digits.
+template <typename Fn>
+void for_each_hip_line(std::string_view text, Fn fn) {
+    for_each_line(text, [&](std::string_view line) {
+        line = trim(line);
+        if (line.empty() || line.front() == '#') return;
+        std::int32_t hip = 0;
+        std::size_t used = 0;
+        if (!leading_int(line, hip, used) || hip <= 0) return;
+        fn(line, hip, used);
+    });
 }
 
 // d3-celestial writes the number as a string ("0.482") and "" when unknown.
@@ -89,14 +97,10 @@ std::string shortened_japanese(const std::string& name) {
 bool read_d3_stars(std::string_view json, std::vector<d3_star>& stars, std::string* error) {
     stars.clear();
     json_value document;
-    if (!parse_json(json, document, error)) return false;
-    const json_value* features = document.find("features");
-    if (!features || !features->is_array()) return set_error(error, "no features array");
+    const json_value* features = geojson_features(json, document, error);
+    if (!features) return false;
     for (const json_value& feature : features->items) {
-        const json_value* id = feature.find("id");
-        const json_value* properties = feature.find("properties");
-        const json_value* geometry = feature.find("geometry");
-        const json_value* coordinates = geometry ? geometry->find("coordinates") : nullptr;
+        const auto [id, properties, geometry, coordinates] = geojson_feature_parts(feature);
         if (!id || !id->is_number() || !properties || !coordinates || !coordinates->is_array() ||
             coordinates->items.size() < 2 || !coordinates->items[0].is_number() ||
             !coordinates->items[1].is_number())
@@ -165,12 +169,7 @@ bool read_stellarium_hip_zones(std::string_view bytes, std::map<std::int32_t, fl
 }
 
 void read_hip_value_table(std::string_view text, std::map<std::int32_t, float>& values) {
-    for_each_line(text, [&](std::string_view line) {
-        line = trim(line);
-        if (line.empty() || line.front() == '#') return;
-        std::int32_t hip = 0;
-        std::size_t used = 0;
-        if (!leading_int(line, hip, used) || hip <= 0) return;
+    for_each_hip_line(text, [&](std::string_view line, std::int32_t hip, std::size_t used) {
         const std::string rest(trim(line.substr(used)));
         if (rest.empty() || rest.size() == line.size() - used) return;  // no separator
         char* end = nullptr;
@@ -181,24 +180,14 @@ void read_hip_value_table(std::string_view text, std::map<std::int32_t, float>& 
 }
 
 void read_hip_number_set(std::string_view text, std::set<std::int32_t>& numbers) {
-    for_each_line(text, [&](std::string_view line) {
-        line = trim(line);
-        if (line.empty() || line.front() == '#') return;
-        std::int32_t hip = 0;
-        std::size_t used = 0;
-        if (!leading_int(line, hip, used) || hip <= 0) return;
+    for_each_hip_line(text, [&](std::string_view line, std::int32_t hip, std::size_t used) {
         if (used < line.size() && line[used] != ' ' && line[used] != '\t') return;
         numbers.insert(hip);
     });
 }
 
 void read_stellarium_star_names(std::string_view text, std::map<std::int32_t, std::string>& names) {
-    for_each_line(text, [&](std::string_view line) {
-        line = trim(line);
-        if (line.empty() || line.front() == '#') return;
-        std::int32_t hip = 0;
-        std::size_t used = 0;
-        if (!leading_int(line, hip, used) || hip <= 0) return;
+    for_each_hip_line(text, [&](std::string_view line, std::int32_t hip, std::size_t used) {
         std::string_view rest = line.substr(used);
         if (rest.substr(0, 4) != "|_(\"") return;
         rest.remove_prefix(4);
