@@ -53,12 +53,7 @@ bool format_ngc_name_line(const ngc_name& entry, std::string& line) {
     line.clear();
     if (entry.number < 1 || entry.number > 9999) return false;
     // A line end or tab inside the name would break the columns.
-    std::string clean;
-    for (char c : entry.name) clean += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
-    std::size_t first = 0;
-    while (first < clean.size() && is_blank(clean[first])) ++first;
-    line = utf8_fit_bytes(std::string_view(clean).substr(first), ngc_name_columns);
-    while (!line.empty() && is_blank(line.back())) line.pop_back();
+    line = column_field(entry.name, ngc_name_columns);
     line.resize(36, ' ');
     line += entry.ic ? 'I' : ' ';
     char number[8];

@@ -89,3 +89,14 @@ std::string utf8_fit_bytes(std::string_view text, std::size_t max_bytes) {
     }
     return std::string(text.substr(0, pos));
 }
+
+std::string column_field(std::string_view text, std::size_t width) {
+    std::string clean;
+    for (char c : text) clean += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+    std::string_view s = clean;
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    std::string cut = utf8_fit_bytes(s, width);
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return cut;
+}

@@ -20,3 +20,7 @@ bool column_text(const std::string& line, int first, int last, std::string& out)
 // The longest prefix of text of at most max_bytes bytes that ends on a UTF-8 character boundary:
 // a field cut to its columns never splits a character.
 std::string utf8_fit_bytes(std::string_view text, std::size_t max_bytes);
+
+// text as one field of fixed columns: line ends and tabs become blanks, the outer blanks go, and
+// the rest is cut to at most width bytes on a character boundary, with no blank left at the cut.
+std::string column_field(std::string_view text, std::size_t width);

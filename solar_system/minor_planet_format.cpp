@@ -25,19 +25,12 @@ std::string without_ruby(std::string_view text) {
     return out;
 }
 
-// A field for fixed columns: one line, no outer blanks, at most width bytes.
+// A field for fixed columns; a name with a reading too long for them loses the reading first.
 std::string fit_field(std::string_view text, std::size_t width, bool may_carry_ruby) {
-    std::string clean;
-    for (char c : text) clean += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
-    std::string_view s = clean;
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    if (s.size() <= width) return std::string(s);
-    if (may_carry_ruby && s.find('{') != std::string_view::npos)
-        return fit_field(without_ruby(s), width, false);
-    std::string cut = utf8_fit_bytes(s, width);
-    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-    return cut;
+    const std::string whole = column_field(text, text.size());
+    if (whole.size() > width && may_carry_ruby && whole.find('{') != std::string::npos)
+        return column_field(without_ruby(whole), width);
+    return column_field(whole, width);
 }
 
 }  // namespace
