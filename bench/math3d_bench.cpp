@@ -15,9 +15,8 @@ std::vector<vec3d> random_points(int count) {
     return points;
 }
 
-// The per-object cull of the scene list: one sphere test per object per layer.
-void bm_sphere_in_view(benchmark::State& state) {
-    const auto points = random_points(4096);
+// A 4:3 view from 1 to 1000 units.
+view_frustum bench_frustum() {
     view_frustum f;
     f.left = -1;
     f.right = 1;
@@ -25,6 +24,13 @@ void bm_sphere_in_view(benchmark::State& state) {
     f.top = 0.75f;
     f.near = 1;
     f.far = 1000;
+    return f;
+}
+
+// The per-object cull of the scene list: one sphere test per object per layer.
+void bm_sphere_in_view(benchmark::State& state) {
+    const auto points = random_points(4096);
+    const view_frustum f = bench_frustum();
     const mat3d rotation = quatd_to_mat3d(quatd_from_axis_angle(0.3, normalize_vec3d({1, 2, 3})));
     const vec3d translation{0, 0, -50};
     const double s = 0.7071067811865476;
@@ -43,13 +49,7 @@ void bm_point_in_view(benchmark::State& state) {
     const auto points = random_points(4096);
     std::vector<vec3f> pf;
     for (const auto& p : points) pf.push_back(vec3f{float(p.x), float(p.y), float(p.z)});
-    view_frustum f;
-    f.left = -1;
-    f.right = 1;
-    f.bottom = -0.75f;
-    f.top = 0.75f;
-    f.near = 1;
-    f.far = 1000;
+    const view_frustum f = bench_frustum();
     mat4d m = quatd_to_gl_matrix(quatd_from_axis_angle(0.3, normalize_vec3d({1, 2, 3})));
     m.m[14] = -50;
     for (auto _ : state) {

@@ -39,20 +39,12 @@ vec3d column_of(const mat4d& m, int column) {
     return {m.m[4 * column + 0], m.m[4 * column + 1], m.m[4 * column + 2]};
 }
 
-double dot(const vec3d& a, const vec3d& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-vec3d scaled(const vec3d& v, double s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
-
 // The inverse's translation: -(R^-1 t), each row of R^-1 being a column of R.
 void update_inverse_translation() {
     set_column(inverse_matrix, 3,
-               {-dot(translation_now, column_of(forward_matrix, 0)),
-                -dot(translation_now, column_of(forward_matrix, 1)),
-                -dot(translation_now, column_of(forward_matrix, 2))});
+               {-dot_vec3d(translation_now, column_of(forward_matrix, 0)),
+                -dot_vec3d(translation_now, column_of(forward_matrix, 1)),
+                -dot_vec3d(translation_now, column_of(forward_matrix, 2))});
 }
 
 // Steps through a screen file as the formatted reads of its format do: words separated by white
@@ -182,7 +174,7 @@ void set_view_angle(float angle_degrees, float offset) {
     const quatd q = quatd_from_axis_angle(-angle_degrees * screen_file_degree, {0, 1, 0});
     const mat3d r = quatd_to_mat3d(q);
     eye_axis_now = {r.m[0][0], r.m[1][0], r.m[2][0]};
-    set_screen_pose(q, scaled(eye_axis_now, offset));
+    set_screen_pose(q, scale_vec3d(eye_axis_now, offset));
 }
 
 void set_eye(char letter, float separation) {
@@ -190,12 +182,12 @@ void set_eye(char letter, float separation) {
     float offset = 0.0f;
     if (letter == 'L') offset = -separation / 2;
     if (letter == 'R') offset = separation / 2;
-    set_screen_translation(scaled(eye_axis_now, offset));
+    set_screen_translation(scale_vec3d(eye_axis_now, offset));
     config.eye_offset = offset;
 }
 
 void set_eye_shift(float distance) {
-    set_screen_translation(scaled(eye_axis_now, distance));
+    set_screen_translation(scale_vec3d(eye_axis_now, distance));
 }
 
 eye_setup save_eye_setup() {

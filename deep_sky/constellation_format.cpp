@@ -1,22 +1,11 @@
 #include "deep_sky/constellation_format.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "deep_sky/star_catalogue_format.h"
+#include "foundation/record_bytes.h"
 
 namespace {
-
-void put_u32(std::string& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>(static_cast<unsigned char>(value >> (8 * i)));
-}
-
-void put_float(std::string& out, float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    put_u32(out, bits);
-}
 
 struct byte_reader {
     std::string_view bytes;
@@ -37,20 +26,19 @@ struct byte_reader {
     bool u16(std::uint16_t& value) {
         const unsigned char* at = nullptr;
         if (!take(2, at)) return false;
-        value = static_cast<std::uint16_t>(at[0] | at[1] << 8);
+        value = get_le_u16(at);
         return true;
     }
     bool u32(std::uint32_t& value) {
         const unsigned char* at = nullptr;
         if (!take(4, at)) return false;
-        value = static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-                static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+        value = get_le_u32(at);
         return true;
     }
     bool f32(float& value) {
-        std::uint32_t bits = 0;
-        if (!u32(bits)) return false;
-        std::memcpy(&value, &bits, 4);
+        const unsigned char* at = nullptr;
+        if (!take(4, at)) return false;
+        value = get_le_f32(at);
         return true;
     }
     bool text(std::string& value) {
@@ -96,19 +84,18 @@ bool encode_constellation_record(const constellation_file_record& record, std::s
         bytes += static_cast<char>(static_cast<unsigned char>(text.size()));
         bytes += text;
     }
-    put_float(bytes, record.label_ra_deg);
-    put_float(bytes, record.label_dec_deg);
+    append_le_f32(bytes, record.label_ra_deg);
+    append_le_f32(bytes, record.label_dec_deg);
     bytes += static_cast<char>(static_cast<unsigned char>(lines.size()));
     for (const auto& line : lines) {
         bytes += static_cast<char>(static_cast<unsigned char>(line.size()));
-        for (std::int32_t hip : line) put_u32(bytes, static_cast<std::uint32_t>(hip));
+        for (std::int32_t hip : line) append_le_u32(bytes, static_cast<std::uint32_t>(hip));
     }
     const auto points = static_cast<std::uint16_t>(record.boundary.size());
-    bytes += static_cast<char>(static_cast<unsigned char>(points & 0xFF));
-    bytes += static_cast<char>(static_cast<unsigned char>(points >> 8));
+    append_le_u16(bytes, points);
     for (const auto& point : record.boundary) {
-        put_float(bytes, point.ra_deg / 15.0f);
-        put_float(bytes, point.dec_deg);
+        append_le_f32(bytes, point.ra_deg / 15.0f);
+        append_le_f32(bytes, point.dec_deg);
     }
     out += bytes;
     return true;

@@ -4,21 +4,10 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "deep_sky/json_document.h"
+#include "deep_sky/geojson_features.h"
 #include "deep_sky/star_catalogue_format.h"
 
 namespace {
-
-bool set_error(std::string* error, const std::string& text) {
-    if (error) *error = text;
-    return false;
-}
-
-float normalised_ra_deg(double longitude) {
-    double ra = std::fmod(longitude, 360.0);
-    if (ra < 0) ra += 360.0;
-    return static_cast<float>(ra);
-}
 
 bool point_from(const json_value& value, constellation_boundary_point& point) {
     if (!value.is_array() || value.items.size() < 2 || !value.items[0].is_number() ||
@@ -57,14 +46,10 @@ bool read_d3_constellations(std::string_view json, std::vector<d3_constellation>
                             std::string* error) {
     constellations.clear();
     json_value document;
-    if (!parse_json(json, document, error)) return false;
-    const json_value* features = document.find("features");
-    if (!features || !features->is_array()) return set_error(error, "no features array");
+    const json_value* features = geojson_features(json, document, error);
+    if (!features) return false;
     for (const json_value& feature : features->items) {
-        const json_value* id = feature.find("id");
-        const json_value* properties = feature.find("properties");
-        const json_value* geometry = feature.find("geometry");
-        const json_value* coordinates = geometry ? geometry->find("coordinates") : nullptr;
+        const auto [id, properties, geometry, coordinates] = geojson_feature_parts(feature);
         constellation_boundary_point label;
         if (!id || !id->is_string() || !properties || !coordinates ||
             !point_from(*coordinates, label))
@@ -86,15 +71,12 @@ bool read_d3_boundaries(std::string_view json, std::vector<d3_boundary>& boundar
                         std::string* error) {
     boundaries.clear();
     json_value document;
-    if (!parse_json(json, document, error)) return false;
-    const json_value* features = document.find("features");
-    if (!features || !features->is_array()) return set_error(error, "no features array");
+    const json_value* features = geojson_features(json, document, error);
+    if (!features) return false;
     for (const json_value& feature : features->items) {
-        const json_value* id = feature.find("id");
-        const json_value* geometry = feature.find("geometry");
+        const auto [id, properties, geometry, coordinates] = geojson_feature_parts(feature);
         if (!id || !id->is_string() || !geometry) continue;
         const std::string type = geometry->string_member("type");
-        const json_value* coordinates = geometry->find("coordinates");
         if (!coordinates || !coordinates->is_array()) continue;
         std::vector<const json_value*> polygons;
         if (type == "Polygon")

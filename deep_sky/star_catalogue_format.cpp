@@ -1,33 +1,10 @@
 #include "deep_sky/star_catalogue_format.h"
 
-#include <cstring>
-
+#include "foundation/record_bytes.h"
 #include "foundation/text_columns.h"
 #include "foundation/text_encoding.h"
 
 namespace {
-
-void put_u32(unsigned char* out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-std::uint32_t get_u32(const unsigned char* in) {
-    return static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
-           static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
-}
-
-void put_float(unsigned char* out, float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    put_u32(out, bits);
-}
-
-float get_float(const unsigned char* in) {
-    const std::uint32_t bits = get_u32(in);
-    float value = 0;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -38,21 +15,19 @@ char lower(char c) {
 std::array<unsigned char, hip_record_size> encode_hip_record(const hip_file_record& r) {
     std::array<unsigned char, hip_record_size> out{};
     unsigned char* p = out.data();
-    put_u32(p + 0, static_cast<std::uint32_t>(r.hip));
-    put_float(p + 4, r.ra_deg);
-    put_float(p + 8, r.dec_deg);
-    put_float(p + 12, r.parallax_mas);
-    put_float(p + 16, r.parallax_error_mas);
-    put_float(p + 20, r.unused_20);
-    put_float(p + 24, r.unused_24);
-    put_float(p + 28, r.v_magnitude);
-    put_float(p + 32, r.b_minus_v);
+    put_le_u32(p + 0, static_cast<std::uint32_t>(r.hip));
+    put_le_f32(p + 4, r.ra_deg);
+    put_le_f32(p + 8, r.dec_deg);
+    put_le_f32(p + 12, r.parallax_mas);
+    put_le_f32(p + 16, r.parallax_error_mas);
+    put_le_f32(p + 20, r.unused_20);
+    put_le_f32(p + 24, r.unused_24);
+    put_le_f32(p + 28, r.v_magnitude);
+    put_le_f32(p + 32, r.b_minus_v);
     p[36] = r.unused_36;
     p[37] = r.unused_37;
     p[38] = r.multiplicity;
-    const auto flamsteed = static_cast<std::uint16_t>(r.flamsteed);
-    p[39] = static_cast<unsigned char>(flamsteed & 0xFF);
-    p[40] = static_cast<unsigned char>(flamsteed >> 8);
+    put_le_u16(p + 39, static_cast<std::uint16_t>(r.flamsteed));
     p[41] = r.bayer_letter;
     p[42] = r.bayer_number;
     p[43] = r.constellation;
@@ -62,19 +37,19 @@ std::array<unsigned char, hip_record_size> encode_hip_record(const hip_file_reco
 
 hip_file_record decode_hip_record(const unsigned char* p) {
     hip_file_record r;
-    r.hip = static_cast<std::int32_t>(get_u32(p + 0));
-    r.ra_deg = get_float(p + 4);
-    r.dec_deg = get_float(p + 8);
-    r.parallax_mas = get_float(p + 12);
-    r.parallax_error_mas = get_float(p + 16);
-    r.unused_20 = get_float(p + 20);
-    r.unused_24 = get_float(p + 24);
-    r.v_magnitude = get_float(p + 28);
-    r.b_minus_v = get_float(p + 32);
+    r.hip = static_cast<std::int32_t>(get_le_u32(p + 0));
+    r.ra_deg = get_le_f32(p + 4);
+    r.dec_deg = get_le_f32(p + 8);
+    r.parallax_mas = get_le_f32(p + 12);
+    r.parallax_error_mas = get_le_f32(p + 16);
+    r.unused_20 = get_le_f32(p + 20);
+    r.unused_24 = get_le_f32(p + 24);
+    r.v_magnitude = get_le_f32(p + 28);
+    r.b_minus_v = get_le_f32(p + 32);
     r.unused_36 = p[36];
     r.unused_37 = p[37];
     r.multiplicity = p[38];
-    r.flamsteed = static_cast<std::int16_t>(static_cast<std::uint16_t>(p[39] | p[40] << 8));
+    r.flamsteed = static_cast<std::int16_t>(get_le_u16(p + 39));
     r.bayer_letter = p[41];
     r.bayer_number = p[42];
     r.constellation = p[43];
@@ -134,16 +109,6 @@ std::uint8_t greek_letter_index(std::string_view text, std::size_t& length) {
         }
     }
     return 255;
-}
-
-std::string utf8_fit_bytes(std::string_view text, std::size_t max_bytes) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t next = pos + utf8_char_length(text, pos);
-        if (next > max_bytes) break;
-        pos = next;
-    }
-    return std::string(text.substr(0, pos));
 }
 
 std::string format_star_name_line(const star_name_line& entry) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/text_columns.h"  // utf8_fit_bytes for the name columns
+
 constexpr std::size_t hip_record_size = 45;
 
 // One record of "hip.dat", fields in file order.
@@ -50,9 +52,6 @@ int find_constellation(std::string_view abbreviation);
 extern const std::array<const char*, 24> greek_letters;
 // Index of the Greek letter at the start of text (its UTF-8 length in length), or 255.
 std::uint8_t greek_letter_index(std::string_view text, std::size_t& length);
-
-// The longest prefix of text of at most max_bytes bytes that ends on a UTF-8 character boundary.
-std::string utf8_fit_bytes(std::string_view text, std::size_t max_bytes);
 
 // One line of "star_names_HIP.dat": columns 0-5 HIP number, 6 the mark ('*' for a name shown
 // among the selected names), 7-26 English name, 28-62 Japanese name (UTF-8).

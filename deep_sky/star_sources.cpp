@@ -4,18 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "deep_sky/json_document.h"
+#include "deep_sky/geojson_features.h"
+#include "foundation/record_bytes.h"
 
 namespace {
 
 constexpr std::uint32_t stellarium_zone_magic = 0x835f040a;
 constexpr std::size_t stellarium_hip_record_size = 28;
 constexpr std::uint32_t stellarium_max_level = 10;
-
-std::uint32_t get_u32(const unsigned char* in) {
-    return static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
-           static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
-}
 
 bool set_error(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -56,10 +52,18 @@ bool leading_int(std::string_view text, std::int32_t& value, std::size_t& used) 
     return true;
 }
 
-float normalised_ra_deg(double longitude) {
-    double ra = std::fmod(longitude, 360.0);
-    if (ra < 0) ra += 360.0;
-    return static_cast<float>(ra);
+// Lines that begin with a Hipparcos number above 0, trimmed, without blank and '#' lines: fn gets
+// the line, the number and the length of its digits.
+template <typename Fn>
+void for_each_hip_line(std::string_view text, Fn fn) {
+    for_each_line(text, [&](std::string_view line) {
+        line = trim(line);
+        if (line.empty() || line.front() == '#') return;
+        std::int32_t hip = 0;
+        std::size_t used = 0;
+        if (!leading_int(line, hip, used) || hip <= 0) return;
+        fn(line, hip, used);
+    });
 }
 
 // d3-celestial writes the number as a string ("0.482") and "" when unknown.
@@ -93,14 +97,10 @@ std::string shortened_japanese(const std::string& name) {
 bool read_d3_stars(std::string_view json, std::vector<d3_star>& stars, std::string* error) {
     stars.clear();
     json_value document;
-    if (!parse_json(json, document, error)) return false;
-    const json_value* features = document.find("features");
-    if (!features || !features->is_array()) return set_error(error, "no features array");
+    const json_value* features = geojson_features(json, document, error);
+    if (!features) return false;
     for (const json_value& feature : features->items) {
-        const json_value* id = feature.find("id");
-        const json_value* properties = feature.find("properties");
-        const json_value* geometry = feature.find("geometry");
-        const json_value* coordinates = geometry ? geometry->find("coordinates") : nullptr;
+        const auto [id, properties, geometry, coordinates] = geojson_feature_parts(feature);
         if (!id || !id->is_number() || !properties || !coordinates || !coordinates->is_array() ||
             coordinates->items.size() < 2 || !coordinates->items[0].is_number() ||
             !coordinates->items[1].is_number())
@@ -144,15 +144,15 @@ bool read_stellarium_hip_zones(std::string_view bytes, std::map<std::int32_t, fl
     constexpr std::size_t header_size = 32;
     if (bytes.size() < header_size) return set_error(error, "zone file too short");
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (get_u32(data) != stellarium_zone_magic) return set_error(error, "not a star zone file");
-    if (get_u32(data + 4) != 0) return set_error(error, "zone file without Hipparcos records");
-    const std::uint32_t level = get_u32(data + 16);
+    if (get_le_u32(data) != stellarium_zone_magic) return set_error(error, "not a star zone file");
+    if (get_le_u32(data + 4) != 0) return set_error(error, "zone file without Hipparcos records");
+    const std::uint32_t level = get_le_u32(data + 16);
     if (level > stellarium_max_level) return set_error(error, "zone level out of range");
     const std::size_t zones = std::size_t{20} << (2 * level);
     if ((bytes.size() - header_size) / 4 < zones)
         return set_error(error, "zone table overruns file");
     std::size_t records = 0;
-    for (std::size_t z = 0; z < zones; ++z) records += get_u32(data + header_size + 4 * z);
+    for (std::size_t z = 0; z < zones; ++z) records += get_le_u32(data + header_size + 4 * z);
     const std::size_t first = header_size + 4 * zones;
     if ((bytes.size() - first) / stellarium_hip_record_size < records)
         return set_error(error, "zone counts overrun file");
@@ -162,19 +162,14 @@ bool read_stellarium_hip_zones(std::string_view bytes, std::map<std::int32_t, fl
         std::int32_t hip = static_cast<std::int32_t>(r[0] | r[1] << 8 | r[2] << 16);
         if (hip & 0x800000) hip -= 0x1000000;
         if (hip <= 0) continue;
-        const auto plx = static_cast<std::int32_t>(get_u32(r + 24));
+        const auto plx = static_cast<std::int32_t>(get_le_u32(r + 24));
         parallax_mas.emplace(hip, static_cast<float>(plx) * 0.01f);
     }
     return true;
 }
 
 void read_hip_value_table(std::string_view text, std::map<std::int32_t, float>& values) {
-    for_each_line(text, [&](std::string_view line) {
-        line = trim(line);
-        if (line.empty() || line.front() == '#') return;
-        std::int32_t hip = 0;
-        std::size_t used = 0;
-        if (!leading_int(line, hip, used) || hip <= 0) return;
+    for_each_hip_line(text, [&](std::string_view line, std::int32_t hip, std::size_t used) {
         const std::string rest(trim(line.substr(used)));
         if (rest.empty() || rest.size() == line.size() - used) return;  // no separator
         char* end = nullptr;
@@ -185,24 +180,14 @@ void read_hip_value_table(std::string_view text, std::map<std::int32_t, float>& 
 }
 
 void read_hip_number_set(std::string_view text, std::set<std::int32_t>& numbers) {
-    for_each_line(text, [&](std::string_view line) {
-        line = trim(line);
-        if (line.empty() || line.front() == '#') return;
-        std::int32_t hip = 0;
-        std::size_t used = 0;
-        if (!leading_int(line, hip, used) || hip <= 0) return;
+    for_each_hip_line(text, [&](std::string_view line, std::int32_t hip, std::size_t used) {
         if (used < line.size() && line[used] != ' ' && line[used] != '\t') return;
         numbers.insert(hip);
     });
 }
 
 void read_stellarium_star_names(std::string_view text, std::map<std::int32_t, std::string>& names) {
-    for_each_line(text, [&](std::string_view line) {
-        line = trim(line);
-        if (line.empty() || line.front() == '#') return;
-        std::int32_t hip = 0;
-        std::size_t used = 0;
-        if (!leading_int(line, hip, used) || hip <= 0) return;
+    for_each_hip_line(text, [&](std::string_view line, std::int32_t hip, std::size_t used) {
         std::string_view rest = line.substr(used);
         if (rest.substr(0, 4) != "|_(\"") return;
         rest.remove_prefix(4);

@@ -5,6 +5,7 @@
 
 #include "foundation/image_file_internal.h"
 #include "foundation/image_files.h"
+#include "foundation/record_bytes.h"
 
 namespace {
 
@@ -17,10 +18,6 @@ void read_exact(std::FILE* stream, void* out, std::size_t n) {
 
 void write_exact(std::FILE* stream, const void* data, std::size_t n) {
     if (n != 0 && std::fwrite(data, 1, n, stream) != n) throw img_err{"error in TGA save"};
-}
-
-std::uint16_t le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
 void skip_bytes(std::FILE* stream, std::int64_t n) {
@@ -63,10 +60,10 @@ void read_tga_pixels(std::FILE* stream, image_buffer& image) {
     const std::uint8_t id_length = header[0];
     const std::uint8_t map_type = header[1];
     const std::uint8_t image_type = header[2];
-    const std::uint16_t map_length = le16(header + 5);
+    const std::uint16_t map_length = get_le_u16(header + 5);
     const std::uint8_t map_entry_bits = header[7];
-    const std::int32_t width = le16(header + 12);
-    const std::int32_t height = le16(header + 14);
+    const std::int32_t width = get_le_u16(header + 12);
+    const std::int32_t height = get_le_u16(header + 14);
     const std::uint8_t depth = header[16];
     const std::uint8_t descriptor = header[17];
     if ((image_type != 2 && image_type != 10) || map_type > 1 ||
@@ -118,11 +115,31 @@ void read_tga_pixels(std::FILE* stream, image_buffer& image) {
     apply_origin(image, descriptor);
 }
 
+void write_tga_pixels(const image_buffer& image, std::FILE* stream) {
+    if (!image_is_consistent(image)) throw img_err{"The image's pixels do not match its size"};
+    if (image.width > 65535 || image.height > 65535)
+        throw img_err{"TGA cannot describe an image this large"};
+    std::uint8_t header[18] = {};
+    header[2] = 2;
+    put_le_u16(header + 12, static_cast<std::uint16_t>(image.width));
+    put_le_u16(header + 14, static_cast<std::uint16_t>(image.height));
+    header[16] = 24;
+    write_exact(stream, header, sizeof header);
+    const int c = image.channels;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) * 3);
+    const std::uint8_t* in = image.pixels.data();
+    for (std::int32_t y = 0; y < image.height;
+         ++y, in += static_cast<std::ptrdiff_t>(image.width) * c) {
+        pixels_to_bgr_row(in, c, image.width, row.data());
+        write_exact(stream, row.data(), row.size());
+    }
+}
+
 }  // namespace
 
 void tga_pixel_to_rgb(const std::uint8_t* source, int bytes_per_pixel, std::uint8_t rgb[3]) {
     if (bytes_per_pixel == 2) {
-        const unsigned word = le16(source);
+        const unsigned word = get_le_u16(source);
         rgb[0] = static_cast<std::uint8_t>(((word >> 10) & 31) << 3);
         rgb[1] = static_cast<std::uint8_t>(((word >> 5) & 31) << 3);
         rgb[2] = static_cast<std::uint8_t>((word & 31) << 3);
@@ -134,47 +151,11 @@ void tga_pixel_to_rgb(const std::uint8_t* source, int bytes_per_pixel, std::uint
 }
 
 bool read_tga(std::FILE* stream, image_buffer& image) {
-    try {
-        read_tga_pixels(stream, image);
-        set_image_file_error("");
-        return true;
-    } catch (const img_err& e) {
-        set_image_file_error(e.message);
-    }
+    if (run_image_step([&] { read_tga_pixels(stream, image); })) return true;
     release_image(image);
     return false;
 }
 
 bool write_tga(const image_buffer& image, std::FILE* stream) {
-    try {
-        if (!image_is_consistent(image)) throw img_err{"The image's pixels do not match its size"};
-        if (image.width > 65535 || image.height > 65535)
-            throw img_err{"TGA cannot describe an image this large"};
-        std::uint8_t header[18] = {};
-        header[2] = 2;
-        header[12] = static_cast<std::uint8_t>(image.width & 0xFF);
-        header[13] = static_cast<std::uint8_t>(image.width >> 8);
-        header[14] = static_cast<std::uint8_t>(image.height & 0xFF);
-        header[15] = static_cast<std::uint8_t>(image.height >> 8);
-        header[16] = 24;
-        write_exact(stream, header, sizeof header);
-        const int c = image.channels;
-        std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) * 3);
-        const std::uint8_t* in = image.pixels.data();
-        for (std::int32_t y = 0; y < image.height; ++y) {
-            for (std::int32_t x = 0; x < image.width; ++x, in += c) {
-                std::uint8_t* o = row.data() + static_cast<std::size_t>(x) * 3;
-                // Grey (with or without alpha) is written as equal B, G, R; alpha is dropped.
-                o[0] = c >= 3 ? in[2] : in[0];
-                o[1] = c >= 3 ? in[1] : in[0];
-                o[2] = in[0];
-            }
-            write_exact(stream, row.data(), row.size());
-        }
-        set_image_file_error("");
-        return true;
-    } catch (const img_err& e) {
-        set_image_file_error(e.message);
-        return false;
-    }
+    return run_image_step([&] { write_tga_pixels(image, stream); });
 }

@@ -99,26 +99,6 @@ Q shepperd(const V& up, const V& forward) {
     return Q{q.w / norm, q.x / norm, q.y / norm, q.z / norm};
 }
 
-mat3d rotation_z(double angle) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    mat3d r;
-    r.m[0][0] = c;
-    r.m[0][1] = -s;
-    r.m[1][0] = s;
-    r.m[1][1] = c;
-    return r;
-}
-
-mat3d rotation_x(double angle) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    mat3d r;
-    r.m[1][1] = c;
-    r.m[1][2] = -s;
-    r.m[2][1] = s;
-    r.m[2][2] = c;
-    return r;
-}
-
 }  // namespace
 
 vec3d copy_vec3d(const vec3d& v) {
@@ -135,6 +115,26 @@ double length_vec3d(const vec3d& v) {
 
 vec3d normalize_vec3d(const vec3d& v) {
     return normalized(v);
+}
+
+vec3d add_vec3d(const vec3d& a, const vec3d& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+vec3d subtract_vec3d(const vec3d& a, const vec3d& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+vec3d scale_vec3d(const vec3d& v, double s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+
+double dot_vec3d(const vec3d& a, const vec3d& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+vec3d cross_vec3d(const vec3d& a, const vec3d& b) {
+    return cross(a, b);
 }
 
 vec3f normalize_vec3f(const vec3f& v) {
@@ -168,6 +168,13 @@ vec3d mat3d_mul_vec3d(const mat3d& m, const vec3d& v) {
 
 mat3d mat3d_mul(const mat3d& a, const mat3d& b) {
     return matrix_product(a, b);
+}
+
+mat3d mat3d_transpose(const mat3d& m) {
+    mat3d t;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) t.m[r][c] = m.m[c][r];
+    return t;
 }
 
 mat3f mat3f_mul(const mat3f& a, const mat3f& b) {
@@ -272,8 +279,29 @@ mat4d quatd_to_gl_matrix_transposed(const quatd& q) {
     return g;
 }
 
+mat3d mat3d_rotation_z(double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    mat3d r;
+    r.m[0][0] = c;
+    r.m[0][1] = -s;
+    r.m[1][0] = s;
+    r.m[1][1] = c;
+    return r;
+}
+
+mat3d mat3d_rotation_x(double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    mat3d r;
+    r.m[1][1] = c;
+    r.m[1][2] = -s;
+    r.m[2][1] = s;
+    r.m[2][2] = c;
+    return r;
+}
+
 mat3d euler_to_mat3d(double node, double inclination, double argument) {
-    return mat3d_mul(mat3d_mul(rotation_z(node), rotation_x(inclination)), rotation_z(argument));
+    return mat3d_mul(mat3d_mul(mat3d_rotation_z(node), mat3d_rotation_x(inclination)),
+                     mat3d_rotation_z(argument));
 }
 
 mat3d euler_degrees_to_mat3d(double node, double inclination, double argument) {

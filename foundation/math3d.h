@@ -15,6 +15,11 @@ quatd copy_quatd(const quatd& q);
 double length_vec3d(const vec3d& v);
 vec3d normalize_vec3d(const vec3d& v);
 vec3f normalize_vec3f(const vec3f& v);
+vec3d add_vec3d(const vec3d& a, const vec3d& b);
+vec3d subtract_vec3d(const vec3d& a, const vec3d& b);  // a − b
+vec3d scale_vec3d(const vec3d& v, double s);
+double dot_vec3d(const vec3d& a, const vec3d& b);
+vec3d cross_vec3d(const vec3d& a, const vec3d& b);
 // A unit vector perpendicular to v: v × e, e the axis of v's smallest-magnitude component (ties
 // x before y before z). The zero vector gives the zero vector.
 vec3d perpendicular_vec3d(const vec3d& v);
@@ -22,6 +27,7 @@ vec3d perpendicular_vec3d(const vec3d& v);
 vec3f blend_vec3f(const vec3f& a, const vec3f& b, float period, float t);
 vec3d mat3d_mul_vec3d(const mat3d& m, const vec3d& v);
 mat3d mat3d_mul(const mat3d& a, const mat3d& b);  // a·b: b applies first
+mat3d mat3d_transpose(const mat3d& m);            // the inverse of a rotation
 mat3f mat3f_mul(const mat3f& a, const mat3f& b);
 quatd quatd_mul(const quatd& p, const quatd& q);  // Hamilton product p ⊗ q
 quatf quatf_mul(const quatf& p, const quatf& q);
@@ -56,6 +62,9 @@ mat4d quatd_to_gl_matrix_transposed(const quatd& q);
 // reference frame.
 mat3d euler_to_mat3d(double node, double inclination, double argument);
 mat3d euler_degrees_to_mat3d(double node, double inclination, double argument);
+// Right-handed rotations of frames about the x and z axes.
+mat3d mat3d_rotation_x(double angle);
+mat3d mat3d_rotation_z(double angle);
 mat3f mat3f_rotation_y(float angle_deg);
 mat3f mat3f_rotation_z(float angle_deg);
 vec3d lonlat_to_unit_vector(float longitude_deg, float latitude_deg);

@@ -1,5 +1,7 @@
 #include "foundation/text_columns.h"
 
+#include "foundation/text_encoding.h"
+
 namespace {
 
 // The C locale's white space; isspace would be undefined for the bytes of Japanese text.
@@ -76,4 +78,25 @@ bool column_text(const std::string& line, int first, int last, std::string& out)
     if (begin >= end) return false;
     out.assign(line, begin, end - begin);
     return true;
+}
+
+std::string utf8_fit_bytes(std::string_view text, std::size_t max_bytes) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t next = pos + utf8_char_length(text, pos);
+        if (next > max_bytes) break;
+        pos = next;
+    }
+    return std::string(text.substr(0, pos));
+}
+
+std::string column_field(std::string_view text, std::size_t width) {
+    std::string clean;
+    for (char c : text) clean += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+    std::string_view s = clean;
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    std::string cut = utf8_fit_bytes(s, width);
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return cut;
 }

@@ -7,214 +7,13 @@
 #include <set>
 #include <utility>
 
-#include "foundation/text_encoding.h"
+#include "foundation/json_document.h"
 
 namespace {
 
-// A JSON value as far as the export needs one: numbers keep their text.
-struct json_value {
-    enum class kind { null, boolean, number, string, array, object } type = kind::null;
-    std::string text;
-    std::vector<json_value> items;
-    std::vector<std::pair<std::string, json_value>> members;
-
-    const json_value* member(std::string_view key) const {
-        for (const auto& [k, v] : members)
-            if (k == key) return &v;
-        return nullptr;
-    }
-};
-
-class json_reader {
-  public:
-    explicit json_reader(std::string_view text) : text_(text) {}
-
-    bool parse(json_value& out, std::string& error) {
-        if (!value(out, 0)) {
-            error = message_;
-            return false;
-        }
-        skip_space();
-        if (pos_ != text_.size()) {
-            error = "text after the end of the JSON value at byte " + std::to_string(pos_);
-            return false;
-        }
-        return true;
-    }
-
-  private:
-    static constexpr int max_depth = 32;
-
-    bool fail(const std::string& what) {
-        message_ = what + " at byte " + std::to_string(pos_);
-        return false;
-    }
-
-    void skip_space() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
-                                       text_[pos_] == '\n' || text_[pos_] == '\r'))
-            ++pos_;
-    }
-
-    bool literal(std::string_view word) {
-        if (text_.substr(pos_, word.size()) != word) return fail("unknown literal");
-        pos_ += word.size();
-        return true;
-    }
-
-    bool hex4(std::uint32_t& code) {
-        if (pos_ + 4 > text_.size()) return fail("short \\u escape");
-        code = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = text_[pos_++];
-            code <<= 4;
-            if (c >= '0' && c <= '9')
-                code |= static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                code |= static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                code |= static_cast<std::uint32_t>(c - 'A' + 10);
-            else
-                return fail("bad \\u escape");
-        }
-        return true;
-    }
-
-    bool string(std::string& out) {
-        ++pos_;  // opening quote
-        out.clear();
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_++];
-            if (c == '"') return true;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (pos_ >= text_.size()) break;
-            const char e = text_[pos_++];
-            switch (e) {
-                case '"':
-                case '\\':
-                case '/':
-                    out += e;
-                    break;
-                case 'b':
-                    out += '\b';
-                    break;
-                case 'f':
-                    out += '\f';
-                    break;
-                case 'n':
-                    out += '\n';
-                    break;
-                case 'r':
-                    out += '\r';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                case 'u': {
-                    std::uint32_t code = 0;
-                    if (!hex4(code)) return false;
-                    if (code >= 0xD800 && code < 0xDC00 && text_.substr(pos_, 2) == "\\u") {
-                        pos_ += 2;
-                        std::uint32_t low = 0;
-                        if (!hex4(low)) return false;
-                        if (low >= 0xDC00 && low < 0xE000)
-                            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                        else
-                            code = 0xFFFD;
-                    } else if (code >= 0xD800 && code < 0xE000) {
-                        code = 0xFFFD;
-                    }
-                    utf8_append(out, static_cast<char32_t>(code));
-                    break;
-                }
-                default:
-                    return fail("bad escape");
-            }
-        }
-        return fail("unterminated string");
-    }
-
-    bool number(std::string& out) {
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() &&
-               std::string_view("+-.eE0123456789").find(text_[pos_]) != std::string_view::npos)
-            ++pos_;
-        out = std::string(text_.substr(start, pos_ - start));
-        return !out.empty() || fail("unexpected character");
-    }
-
-    bool value(json_value& out, int depth) {
-        if (depth > max_depth) return fail("nesting too deep");
-        skip_space();
-        if (pos_ >= text_.size()) return fail("unexpected end");
-        const char c = text_[pos_];
-        if (c == '{') {
-            out.type = json_value::kind::object;
-            ++pos_;
-            skip_space();
-            if (pos_ < text_.size() && text_[pos_] == '}') return ++pos_, true;
-            for (;;) {
-                skip_space();
-                if (pos_ >= text_.size() || text_[pos_] != '"') return fail("expected a key");
-                std::string key;
-                if (!string(key)) return false;
-                skip_space();
-                if (pos_ >= text_.size() || text_[pos_] != ':') return fail("expected ':'");
-                ++pos_;
-                json_value v;
-                if (!value(v, depth + 1)) return false;
-                out.members.emplace_back(std::move(key), std::move(v));
-                skip_space();
-                if (pos_ < text_.size() && text_[pos_] == ',') {
-                    ++pos_;
-                    continue;
-                }
-                if (pos_ < text_.size() && text_[pos_] == '}') return ++pos_, true;
-                return fail("expected ',' or '}'");
-            }
-        }
-        if (c == '[') {
-            out.type = json_value::kind::array;
-            ++pos_;
-            skip_space();
-            if (pos_ < text_.size() && text_[pos_] == ']') return ++pos_, true;
-            for (;;) {
-                json_value v;
-                if (!value(v, depth + 1)) return false;
-                out.items.push_back(std::move(v));
-                skip_space();
-                if (pos_ < text_.size() && text_[pos_] == ',') {
-                    ++pos_;
-                    continue;
-                }
-                if (pos_ < text_.size() && text_[pos_] == ']') return ++pos_, true;
-                return fail("expected ',' or ']'");
-            }
-        }
-        if (c == '"') {
-            out.type = json_value::kind::string;
-            return string(out.text);
-        }
-        if (c == 't' || c == 'f') {
-            out.type = json_value::kind::boolean;
-            out.text = c == 't' ? "true" : "false";
-            return literal(out.text);
-        }
-        if (c == 'n') {
-            out.type = json_value::kind::null;
-            return literal("null");
-        }
-        out.type = json_value::kind::number;
-        return number(out.text);
-    }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    std::string message_;
-};
+// The export's cells are judged one by one, so its reader lets loose numbers and raw control
+// bytes through; its rows nest shallowly.
+constexpr json_options sbdb_json_options{32, true, true};
 
 // A number given as a JSON number or as a string of one; nothing for null, blank or junk.
 std::optional<double> as_number(const json_value& v) {
@@ -256,9 +55,9 @@ const std::set<long> major_objects = {1,     2,     3,     4,      10,     16,  
 bool parse_sbdb_export(std::string_view json, std::vector<sbdb_body>& bodies, std::string& error) {
     bodies.clear();
     json_value root;
-    if (!json_reader(json).parse(root, error)) return false;
-    const json_value* fields = root.member("fields");
-    const json_value* data = root.member("data");
+    if (!parse_json(json, root, &error, sbdb_json_options)) return false;
+    const json_value* fields = root.find("fields");
+    const json_value* data = root.find("data");
     if (root.type != json_value::kind::object || !fields || !data ||
         fields->type != json_value::kind::array || data->type != json_value::kind::array) {
         error = "not a small-body export: no \"fields\" and \"data\" arrays";

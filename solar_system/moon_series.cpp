@@ -193,26 +193,6 @@ double sum_cosines(std::span<const moon_term> terms, double t) {
     return sum;
 }
 
-mat3d rotation_x(double angle) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    mat3d r;
-    r.m[1][1] = c;
-    r.m[1][2] = -s;
-    r.m[2][1] = s;
-    r.m[2][2] = c;
-    return r;
-}
-
-mat3d rotation_z(double angle) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    mat3d r;
-    r.m[0][0] = c;
-    r.m[0][1] = -s;
-    r.m[1][0] = s;
-    r.m[1][1] = c;
-    return r;
-}
-
 // t in Julian years of ephemeris time from the series' epoch.
 moon_ecliptic series_at(double t) {
     const double a = sum_sines(longitude_argument_terms, t);
@@ -249,9 +229,11 @@ mat3d ecliptic_of_date_to_scene(double jd) {
         (2004.191903 * T - 0.4294934 * T2 - 0.04182264 * T3 - 7.089e-6 * T4 - 1.274e-7 * T5) *
         arcsecond;
     const double right_angle = 90.0 * degree;
-    const mat3d precession = mat3d_mul(mat3d_mul(rotation_z(right_angle - zeta), rotation_x(theta)),
-                                       rotation_z(-right_angle - z));
-    return mat3d_mul(mat3d_mul(rotation_x(-obliquity_j2000), precession), rotation_x(eps));
+    const mat3d precession =
+        mat3d_mul(mat3d_mul(mat3d_rotation_z(right_angle - zeta), mat3d_rotation_x(theta)),
+                  mat3d_rotation_z(-right_angle - z));
+    return mat3d_mul(mat3d_mul(mat3d_rotation_x(-obliquity_j2000), precession),
+                     mat3d_rotation_x(eps));
 }
 
 double years_from_epoch(double jd) {

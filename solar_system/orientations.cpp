@@ -18,41 +18,12 @@ double cos_d(double x) {
     return std::cos(x * degrees);
 }
 
-mat3d rz(double angle) {
-    mat3d r;
-    r.m[0][0] = std::cos(angle), r.m[0][1] = -std::sin(angle);
-    r.m[1][0] = std::sin(angle), r.m[1][1] = std::cos(angle);
-    return r;
-}
-
-mat3d rx(double angle) {
-    mat3d r;
-    r.m[1][1] = std::cos(angle), r.m[1][2] = -std::sin(angle);
-    r.m[2][1] = std::sin(angle), r.m[2][2] = std::cos(angle);
-    return r;
-}
-
-mat3d transposed(const mat3d& a) {
-    mat3d t;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) t.m[r][c] = a.m[c][r];
-    return t;
-}
-
-vec3d cross(const vec3d& a, const vec3d& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double dot(const vec3d& a, const vec3d& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 vec3d combine(double a, const vec3d& u, double b, const vec3d& v) {
     return {a * u.x + b * v.x, a * u.y + b * v.y, a * u.z + b * v.z};
 }
 
 mat3d ecliptic_to_equatorial() {
-    return rx(obliquity_rad);
+    return mat3d_rotation_x(obliquity_rad);
 }
 
 // East and south at (lat, lon): east falls back to the limit along the meridian at the poles,
@@ -60,13 +31,13 @@ mat3d ecliptic_to_equatorial() {
 void surface_axes(double lat, double lon, int body, vec3d& up, vec3d& east, vec3d& south) {
     up = body_surface_direction(lat, lon, body);
     const vec3d pole = body_surface_direction(90, 0, body);
-    const vec3d e = cross(pole, up);
+    const vec3d e = cross_vec3d(pole, up);
     if (length_vec3d(e) > 1e-9) {
         east = normalize_vec3d(e);
     } else {
         east = body_surface_direction(0, lon + 90, body);
     }
-    south = normalize_vec3d(cross(east, up));
+    south = normalize_vec3d(cross_vec3d(east, up));
 }
 
 }  // namespace
@@ -186,11 +157,12 @@ rotation_elements satellite_rotation_elements(int i, double jd) {
 
 mat3d body_frame_from_elements(const rotation_elements& r) {
     const mat3d pole = pole_frame_from_elements(r);
-    return mat3d_mul(rz(-r.W * degrees), pole);
+    return mat3d_mul(mat3d_rotation_z(-r.W * degrees), pole);
 }
 
 mat3d pole_frame_from_elements(const rotation_elements& r) {
-    return mat3d_mul(mat3d_mul(rx((r.d0 - 90) * degrees), rz((-r.a0 - 90) * degrees)),
+    return mat3d_mul(mat3d_mul(mat3d_rotation_x((r.d0 - 90) * degrees),
+                               mat3d_rotation_z((-r.a0 - 90) * degrees)),
                      ecliptic_to_equatorial());
 }
 
@@ -220,16 +192,17 @@ mat3d planet_body_frame(int i) {
     return i >= 0 && i < planet_count ? solar_system.planet_body_frames[i] : mat3d{};
 }
 mat3d planet_body_frame_transposed(int i) {
-    return transposed(planet_body_frame(i));
+    return mat3d_transpose(planet_body_frame(i));
 }
 mat3d planet_pole_frame_transposed(int i) {
-    return i >= 0 && i < planet_count ? transposed(solar_system.planet_pole_frames[i]) : mat3d{};
+    return i >= 0 && i < planet_count ? mat3d_transpose(solar_system.planet_pole_frames[i])
+                                      : mat3d{};
 }
 mat3d satellite_body_frame(int i) {
     return i >= 0 && i < satellite_count ? solar_system.satellite_body_frames[i] : mat3d{};
 }
 mat3d satellite_body_frame_transposed(int i) {
-    return transposed(satellite_body_frame(i));
+    return mat3d_transpose(satellite_body_frame(i));
 }
 mat3d satellite_orbit_frame_of(int i) {
     return i >= 0 && i < satellite_count ? solar_system.satellite_orbit_frames[i] : mat3d{};
@@ -255,7 +228,7 @@ double view_azimuth_on_body(int body, const quatd& camera) {
     vec3d right, up, forward;
     quatd_to_axes(camera, right, up, forward);
     const vec3d pole = body_surface_direction(90, 0, body);
-    return 90.0 - std::atan2(-dot(up, pole), -dot(right, pole)) / degrees;
+    return 90.0 - std::atan2(-dot_vec3d(up, pole), -dot_vec3d(right, pole)) / degrees;
 }
 
 quatd surface_view_frame(double lat, double lon, int body, double azimuth, double altitude) {

@@ -1,12 +1,13 @@
 #include "solar_system/planetary_series.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
+
+#include "foundation/record_bytes.h"
 
 namespace {
 
@@ -19,19 +20,15 @@ struct byte_reader {
 
     bool read_i32(int32_t& value) {
         if (left() < 4) return false;
-        std::uint32_t u = 0;
-        for (int i = 3; i >= 0; --i) u = (u << 8) | bytes[at + i];
+        value = static_cast<int32_t>(get_le_u32(&bytes[at]));
         at += 4;
-        value = static_cast<int32_t>(u);
         return true;
     }
 
     bool read_f64(double& value) {
         if (left() < 8) return false;
-        std::uint64_t u = 0;
-        for (int i = 7; i >= 0; --i) u = (u << 8) | bytes[at + i];
+        value = get_le_f64(&bytes[at]);
         at += 8;
-        value = std::bit_cast<double>(u);
         return true;
     }
 
@@ -99,13 +96,15 @@ bool read_body(byte_reader& in, cf96_body& body) {
 }
 
 void put_i32(std::vector<std::uint8_t>& out, int32_t value) {
-    auto u = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+    std::uint8_t b[4];
+    put_le_u32(b, static_cast<std::uint32_t>(value));
+    out.insert(out.end(), b, b + 4);
 }
 
 void put_f64(std::vector<std::uint8_t>& out, double value) {
-    auto u = std::bit_cast<std::uint64_t>(value);
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+    std::uint8_t b[8];
+    put_le_f64(b, value);
+    out.insert(out.end(), b, b + 8);
 }
 
 void put_block(std::vector<std::uint8_t>& out, const std::vector<double>& values) {

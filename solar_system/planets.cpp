@@ -31,16 +31,6 @@ double au_in_parsecs() {
     return static_cast<double>(astro_units().au_in_pc);
 }
 
-vec3d scaled(const vec3d& v, double s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
-vec3d sum(const vec3d& a, const vec3d& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-vec3d difference(const vec3d& a, const vec3d& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
 }  // namespace
 
 double magnification_factor(int column) {
@@ -156,7 +146,7 @@ void update_planet_positions(double jd) {
             continue;
         }
         update_orbit_position(solar_system.planet_orbits[i], jd);
-        solar_system.planet_positions[i] = scaled(solar_system.planet_orbits[i].position, s);
+        solar_system.planet_positions[i] = scale_vec3d(solar_system.planet_orbits[i].position, s);
     }
 }
 
@@ -172,15 +162,17 @@ void update_solar_system(double jd, bool forced) {
 
     // The Earth slot holds the barycentre so far. Split it with the true Moon vector: the drawn
     // Moon's magnified distance must not move the Earth.
-    const vec3d earth_shift = scaled(solar_system.moon_true_offset, -moon_mass_fraction);
-    solar_system.planet_positions[2] = sum(solar_system.planet_positions[2], earth_shift);
-    solar_system.satellite_positions[0] = sum(solar_system.satellite_positions[0], earth_shift);
+    const vec3d earth_shift = scale_vec3d(solar_system.moon_true_offset, -moon_mass_fraction);
+    solar_system.planet_positions[2] = add_vec3d(solar_system.planet_positions[2], earth_shift);
+    solar_system.satellite_positions[0] =
+        add_vec3d(solar_system.satellite_positions[0], earth_shift);
 
-    const vec3d pluto_shift =
-        scaled(difference(solar_system.planet_positions[8], solar_system.satellite_positions[44]),
-               charon_mass_fraction);
-    solar_system.planet_positions[8] = sum(solar_system.planet_positions[8], pluto_shift);
-    solar_system.satellite_positions[44] = sum(solar_system.satellite_positions[44], pluto_shift);
+    const vec3d pluto_shift = scale_vec3d(
+        subtract_vec3d(solar_system.planet_positions[8], solar_system.satellite_positions[44]),
+        charon_mass_fraction);
+    solar_system.planet_positions[8] = add_vec3d(solar_system.planet_positions[8], pluto_shift);
+    solar_system.satellite_positions[44] =
+        add_vec3d(solar_system.satellite_positions[44], pluto_shift);
 
     solar_system.last_position_date = jd;
 }
@@ -195,5 +187,5 @@ double planet_semi_major_axis(int i) {
 
 vec3d planet_orbit_point(int i, double E) {
     if (!valid_planet(i)) return {};
-    return scaled(orbit_point_at_anomaly(solar_system.planet_orbits[i], E), au_in_parsecs());
+    return scale_vec3d(orbit_point_at_anomaly(solar_system.planet_orbits[i], E), au_in_parsecs());
 }

@@ -186,41 +186,13 @@ double km_in_parsecs() {
     return static_cast<double>(astro_units().pc_km_inv);
 }
 
-vec3d scaled(const vec3d& v, double s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
-vec3d sum(const vec3d& a, const vec3d& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
 double rate_from_period(double period_years) {
     return period_years == 0 ? 0.0 : 360.0 / (period_years * days_per_year);
 }
 
-mat3d rz(double angle) {
-    mat3d r;
-    r.m[0][0] = std::cos(angle), r.m[0][1] = -std::sin(angle);
-    r.m[1][0] = std::sin(angle), r.m[1][1] = std::cos(angle);
-    return r;
-}
-
-mat3d rx(double angle) {
-    mat3d r;
-    r.m[1][1] = std::cos(angle), r.m[1][2] = -std::sin(angle);
-    r.m[2][1] = std::sin(angle), r.m[2][2] = std::cos(angle);
-    return r;
-}
-
-mat3d transposed(const mat3d& a) {
-    mat3d t;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) t.m[r][c] = a.m[c][r];
-    return t;
-}
-
 // The Moon's geocentric position, scene units, without magnification.
 vec3d true_moon_offset(double jd) {
-    return scaled(moon_position(jd), km_in_parsecs());
+    return scale_vec3d(moon_position(jd), km_in_parsecs());
 }
 
 }  // namespace
@@ -246,7 +218,7 @@ vec3d satellite_semi_axes(int i, bool surface_view) {
     if (i != 0) return satellite_radii_km[i];
     const double f =
         surface_view ? magnification_factor(2) * magnification_factor(4) : magnification_factor(0);
-    return scaled(satellite_radii_km[0], f);
+    return scale_vec3d(satellite_radii_km[0], f);
 }
 
 body_name satellite_name(int i) {
@@ -285,8 +257,8 @@ mat3d satellite_orbit_frame(int i, double jd) {
         case 'I':
             return mat3d_mul(eq_to_ecl, r);
         case 'L': {
-            const mat3d laplace =
-                mat3d_mul(rz((row.pole_ra + 90) * degrees), rx((90 - row.pole_dec) * degrees));
+            const mat3d laplace = mat3d_mul(mat3d_rotation_z((row.pole_ra + 90) * degrees),
+                                            mat3d_rotation_x((90 - row.pole_dec) * degrees));
             return mat3d_mul(eq_to_ecl, mat3d_mul(laplace, r));
         }
         case 'Q': {
@@ -300,7 +272,7 @@ mat3d satellite_orbit_frame(int i, double jd) {
                     pole.m[2][c] = -pole.m[2][c];
                 }
             }
-            return mat3d_mul(transposed(pole), r);
+            return mat3d_mul(mat3d_transpose(pole), r);
         }
         default:
             return r;
@@ -311,15 +283,16 @@ vec3d satellite_position_at(int i, double jd) {
     if (!valid_satellite(i)) return {};
     if (i == 0) {
         const vec3d offset = true_moon_offset(jd);
-        return sum(solar_system.planet_positions[2], scaled(offset, magnification_factor(2)));
+        return add_vec3d(solar_system.planet_positions[2],
+                         scale_vec3d(offset, magnification_factor(2)));
     }
     const satellite_element_row& row = satellite_elements[i - 1];
     const satellite_rates rates = satellite_precession_rates(i);
     const double a_au = row.a_km * static_cast<double>(astro_units().au_km_inv);
     const vec3d p = solve_kepler(jd, a_au, row.e, row.mean_anomaly, rates.mean_anomaly, row.epoch);
     const vec3d offset = mat3d_mul_vec3d(solar_system.satellite_orbit_frames[i], p);
-    return sum(solar_system.planet_positions[row.parent],
-               scaled(offset, static_cast<double>(astro_units().au_in_pc)));
+    return add_vec3d(solar_system.planet_positions[row.parent],
+                     scale_vec3d(offset, static_cast<double>(astro_units().au_in_pc)));
 }
 
 void update_satellites(double jd) {
@@ -327,7 +300,7 @@ void update_satellites(double jd) {
     const vec3d moon = true_moon_offset(jd);
     solar_system.moon_true_offset = moon;
     solar_system.satellite_positions[0] =
-        sum(solar_system.planet_positions[2], scaled(moon, magnification_factor(2)));
+        add_vec3d(solar_system.planet_positions[2], scale_vec3d(moon, magnification_factor(2)));
     for (int i = 1; i < satellite_count; ++i) {
         solar_system.satellite_orbit_frames[i] = satellite_orbit_frame(i, jd);
         solar_system.satellite_positions[i] = satellite_position_at(i, jd);
@@ -339,12 +312,13 @@ vec3d satellite_orbit_point(int i, double E, double jd) {
     if (i == 0) {
         const float pi_f = static_cast<float>(pi);
         const double t = jd - (E - pi_f) / (2 * pi_f) * 27.3;
-        return sum(solar_system.planet_positions[2],
-                   scaled(true_moon_offset(t), magnification_factor(2)));
+        return add_vec3d(solar_system.planet_positions[2],
+                         scale_vec3d(true_moon_offset(t), magnification_factor(2)));
     }
     const satellite_element_row& row = satellite_elements[i - 1];
     const double a = row.a_km, e = row.e;
     const vec3d p{a * (std::cos(E) - e), a * std::sqrt(1 - e * e) * std::sin(E), 0};
     const vec3d offset = mat3d_mul_vec3d(solar_system.satellite_orbit_frames[i], p);
-    return sum(solar_system.planet_positions[row.parent], scaled(offset, km_in_parsecs()));
+    return add_vec3d(solar_system.planet_positions[row.parent],
+                     scale_vec3d(offset, km_in_parsecs()));
 }

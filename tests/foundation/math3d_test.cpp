@@ -613,3 +613,34 @@ TEST(bounding_box, merge_of_empty_and_filled_boxes) {
     EXPECT_EQ(into.max_y, 3);
     EXPECT_EQ(into.max_z, 1);
 }
+
+TEST(math3d_rotations, axis_rotations_turn_frames_right_handed) {
+    const double quarter = 1.5707963267948966;
+    const vec3d x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+    const struct {
+        mat3d rotation;
+        vec3d from, to;
+    } rows[] = {
+        {mat3d_rotation_z(quarter), x, y},
+        {mat3d_rotation_z(quarter), y, vec3d{-1, 0, 0}},
+        {mat3d_rotation_x(quarter), y, z},
+        {mat3d_rotation_x(quarter), z, vec3d{0, -1, 0}},
+    };
+    for (const auto& r : rows) {
+        const vec3d got = mat3d_mul_vec3d(r.rotation, r.from);
+        EXPECT_NEAR(got.x, r.to.x, 1e-15);
+        EXPECT_NEAR(got.y, r.to.y, 1e-15);
+        EXPECT_NEAR(got.z, r.to.z, 1e-15);
+        // The transpose undoes the rotation.
+        const vec3d back = mat3d_mul_vec3d(mat3d_transpose(r.rotation), got);
+        EXPECT_NEAR(back.x, r.from.x, 1e-15);
+        EXPECT_NEAR(back.y, r.from.y, 1e-15);
+        EXPECT_NEAR(back.z, r.from.z, 1e-15);
+    }
+    const vec3d c = cross_vec3d(x, y);
+    EXPECT_EQ(c.z, 1.0);
+    EXPECT_EQ(dot_vec3d(c, z), 1.0);
+    const vec3d d = subtract_vec3d(add_vec3d(x, scale_vec3d(y, 2)), x);
+    EXPECT_EQ(d.y, 2.0);
+    EXPECT_EQ(d.x, 0.0);
+}

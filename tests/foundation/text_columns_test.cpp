@@ -90,3 +90,17 @@ TEST(column_text, fields_are_trimmed_and_bounded_by_the_line) {
         EXPECT_EQ(out, r.text) << r.line << r.first;
     }
 }
+
+TEST(column_field, one_line_without_outer_blanks_cut_on_a_character) {
+    const struct {
+        const char* text;
+        std::size_t width;
+        const char* expected;
+    } rows[] = {
+        {"  M31\tgalaxy \r\n", 20, "M31 galaxy"},
+        {"ab cd", 3, "ab"},                                 // no blank left at the cut
+        {"x\xE3\x82\xA2\xE3\x82\xA4", 5, "x\xE3\x82\xA2"},  // never half a character
+        {" \t ", 4, ""},
+    };
+    for (const auto& r : rows) EXPECT_EQ(column_field(r.text, r.width), r.expected) << r.text;
+}

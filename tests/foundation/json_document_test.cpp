@@ -1,4 +1,4 @@
-#include "deep_sky/json_document.h"
+#include "foundation/json_document.h"
 
 #include <gtest/gtest.h>
 
@@ -49,4 +49,39 @@ TEST(parse_json, nesting_is_bounded) {
     json_value v;
     EXPECT_TRUE(parse_json(std::string(60, '[') + std::string(60, ']'), v));
     EXPECT_FALSE(parse_json(std::string(100000, '['), v));  // no stack overflow
+}
+
+TEST(parse_json, high_surrogate_before_another_escape_keeps_that_escape) {
+    json_value v;
+    ASSERT_TRUE(parse_json("\"\\ud800\\u0041\"", v));
+    EXPECT_EQ(v.text,
+              "\xEF\xBF\xBD"
+              "A");
+}
+
+TEST(parse_json, options_let_through_what_strict_json_refuses) {
+    json_options loose;
+    loose.max_depth = 32;
+    loose.control_characters_in_strings = true;
+    loose.loose_numbers = true;
+    const struct {
+        const char* text;
+        bool strict_ok;
+        bool loose_ok;
+    } cases[] = {
+        {"\"a\tb\"", false, true}, {"[+5]", false, true}, {"[1.2.3]", false, true},
+        {"[x]", false, false},     {"[1e5]", true, true},
+    };
+    for (const auto& c : cases) {
+        json_value v;
+        EXPECT_EQ(parse_json(c.text, v), c.strict_ok) << c.text;
+        EXPECT_EQ(parse_json(c.text, v, nullptr, loose), c.loose_ok) << c.text;
+    }
+    json_value v;
+    ASSERT_TRUE(parse_json("[1.2.3, 2.5]", v, nullptr, loose));
+    EXPECT_EQ(v.items[0].text, "1.2.3");  // kept for the caller to judge
+    EXPECT_EQ(v.items[0].number, 0.0);
+    EXPECT_EQ(v.items[1].number, 2.5);
+    EXPECT_TRUE(parse_json(std::string(40, '[') + std::string(40, ']'), v));
+    EXPECT_FALSE(parse_json(std::string(40, '[') + std::string(40, ']'), v, nullptr, loose));
 }

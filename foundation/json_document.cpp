@@ -1,4 +1,4 @@
-#include "deep_sky/json_document.h"
+#include "foundation/json_document.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +8,9 @@
 
 namespace {
 
-constexpr int max_depth = 64;
-
 struct json_parser {
     std::string_view text;
+    json_options options;
     std::size_t pos = 0;
     std::string error;
 
@@ -56,7 +55,8 @@ struct json_parser {
         while (pos < text.size()) {
             const char c = text[pos++];
             if (c == '"') return true;
-            if (static_cast<unsigned char>(c) < 0x20) return fail("control character in string");
+            if (static_cast<unsigned char>(c) < 0x20 && !options.control_characters_in_strings)
+                return fail("control character in string");
             if (c != '\\') {
                 out += c;
                 continue;
@@ -113,7 +113,21 @@ struct json_parser {
         return fail("unterminated string");
     }
 
-    bool number(double& out) {
+    bool loose_number(double& out, std::string& source) {
+        const std::size_t start = pos;
+        while (pos < text.size() &&
+               std::string_view("+-.eE0123456789").find(text[pos]) != std::string_view::npos)
+            ++pos;
+        if (pos == start) return fail("unexpected character");
+        source = std::string(text.substr(start, pos - start));
+        char* end = nullptr;
+        out = std::strtod(source.c_str(), &end);
+        if (end != source.c_str() + source.size()) out = 0;
+        return true;
+    }
+
+    bool number(double& out, std::string& source) {
+        if (options.loose_numbers) return loose_number(out, source);
         const std::size_t start = pos;
         if (pos < text.size() && text[pos] == '-') ++pos;
         bool digits = false;
@@ -137,13 +151,13 @@ struct json_parser {
             if (!digits) return fail("bad exponent");
         }
         // strtod needs a terminated copy; numbers are short.
-        const std::string copy(text.substr(start, pos - start));
-        out = std::strtod(copy.c_str(), nullptr);
+        source = std::string(text.substr(start, pos - start));
+        out = std::strtod(source.c_str(), nullptr);
         return true;
     }
 
     bool value(json_value& out, int depth) {
-        if (depth > max_depth) return fail("nesting too deep");
+        if (depth > options.max_depth) return fail("nesting too deep");
         skip_space();
         if (pos >= text.size()) return fail("unexpected end");
         const char c = text[pos];
@@ -214,7 +228,7 @@ struct json_parser {
             return literal("null");
         }
         out.type = json_value::kind::number;
-        return number(out.number);
+        return number(out.number, out.text);
     }
 };
 
@@ -239,10 +253,12 @@ std::string json_value::string_member(std::string_view name) const {
     return {};
 }
 
-bool parse_json(std::string_view text, json_value& out, std::string* error) {
+bool parse_json(std::string_view text, json_value& out, std::string* error,
+                const json_options& options) {
     out = json_value{};
     json_parser parser;
     parser.text = text;
+    parser.options = options;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") parser.pos = 3;
     bool ok = parser.value(out, 0);
     if (ok) {

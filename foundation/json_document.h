@@ -1,6 +1,7 @@
 #pragma once
 // A small JSON reader for the public catalogues the data builders read (GeoJSON star, name and
-// constellation files). It keeps the whole document in memory; numbers are doubles.
+// constellation files, the small-body export). It keeps the whole document in memory; numbers
+// are doubles and keep their source text as well.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,7 +12,7 @@ struct json_value {
     kind type = kind::null;
     bool boolean = false;
     double number = 0;
-    std::string text;                                         // string
+    std::string text;                                         // string; a number's source text
     std::vector<json_value> items;                            // array
     std::vector<std::pair<std::string, json_value>> members;  // object, in file order
 
@@ -25,6 +26,17 @@ struct json_value {
     bool is_object() const { return type == kind::object; }
 };
 
+// What a reader lets through beyond strict JSON.
+struct json_options {
+    int max_depth = 64;
+    // Raw bytes below 0x20 inside a string are kept instead of refused.
+    bool control_characters_in_strings = false;
+    // A number is any run of sign, digit, point and exponent characters, kept as text; its
+    // double is 0 when the text is no number. For exports whose cells are judged one by one.
+    bool loose_numbers = false;
+};
+
 // Parses a whole document; false (with a message) on malformed text, on trailing garbage and
-// past a nesting depth of 64.
-bool parse_json(std::string_view text, json_value& out, std::string* error = nullptr);
+// past the nesting depth of the options.
+bool parse_json(std::string_view text, json_value& out, std::string* error = nullptr,
+                const json_options& options = {});
