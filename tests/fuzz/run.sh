@@ -6,6 +6,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${FUZZ_BUILD_DIR:-$here/../../build-fuzz}
 runs=${1:-${FUZZ_RUNS:-20000}}
+# A bound in time as well: some inputs decode slowly, and CI must end.
+seconds=${FUZZ_SECONDS:-60}
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ is not installed: image fuzzers skipped"
   exit 0
@@ -19,7 +21,7 @@ rm -rf "$build/corpus"
 "$build/make_seeds" "$build/corpus"
 for format in tga bmp png jpeg; do
   echo "== fuzz $format: $runs runs =="
-  "$build/fuzz_$format" -runs="$runs" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+  "$build/fuzz_$format" -runs="$runs" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
     -artifact_prefix="$build/crash_${format}_" -print_final_stats=1 "$build/corpus/$format" \
     2>&1 | tail -n 15
 done
