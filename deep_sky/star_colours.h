@@ -1,0 +1,91 @@
+#pragma once
+// Star colours from black-body temperatures, the 16 star sprites, and the arithmetic of the
+// per-frame star projection (visibility, brightness, sprite size) on plain numbers.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/image_buffer.h"
+#include "foundation/math_types.h"
+
+struct star_colour_table {
+    int steps = 16;
+    float lowest = 2000, highest = 40000;  // kelvin
+    int levels = 255;                      // each ramp has levels + 1 entries
+    std::vector<float> step_temperatures;  // steps entries, logarithmic
+    std::vector<float> step_bounds;        // steps - 1 geometric midpoints
+    std::vector<std::vector<vec3f>> ramps; // sRGB, [step][level]
+};
+
+star_colour_table build_star_colour_table(float lowest, float highest);
+// The table of 2000..40000 K, built once.
+const star_colour_table& star_colour_table_value();
+
+// Linear colour of a step's temperature from its CIE XYZ (x/Y, 1, z/Y through the sRGB matrix).
+vec3f star_step_linear_colour(float temperature);
+
+int star_colour_step(const star_colour_table& table, float temperature);
+vec3f star_ramp_colour(int step, const star_colour_table& table, float brightness);
+int brightness_percent(float b);
+
+struct point_style {
+    float temperature = 0;
+    int step = 0;
+    int brightness_percentage = 0;
+    float colour[3] = {0, 0, 0};  // sRGB
+    float point_size = 1;
+    bool small = true;            // size <= 1
+    float colour_scale = 1;       // largest linear component of the black-body colour
+    float colour_min = 1;         // smallest one
+};
+void set_point_style_temperature(point_style& style, float temperature);
+void star_point_style(const star_colour_table& table, point_style& style, float brightness);
+
+// 16 sprites of 128 x 128 side by side in one RGBA image; false when the image cannot be sized.
+bool render_star_sprites(image_buffer& image, float core_exponent, float edge_exponent);
+
+// The brightness reference: a smaller value makes every star brighter.
+void set_l_ref(float value);
+float get_l_ref();
+
+// Brightness factor k of the space view: brighter as the view distance D zooms out past 500.
+double space_brightness_factor(double l_ref, double divisor, double view_distance);
+double sphere_brightness_factor(double l_ref);
+double star_brightness(double luminosity, double k, double distance_squared);
+float space_sprite_size(double brightness, double pow_index);   // b^p above 1, else sqrt b
+float sphere_sprite_size(double brightness, double pow_index);  // b^p above 1, else 1
+// Alpha of the star marks in space: 1 up to D = 2000, fading out by 4000; negative = none.
+double star_mark_alpha(double view_distance);
+
+enum : std::uint8_t { point_hidden = 0, point_near = 1, point_far = 2 };
+
+// point_state of an eye-space point (depth = -z). Only the side planes of the frustum are tested:
+// the frame projects while the near-layer frustum is set, whose far plane is MidZ.
+std::uint8_t star_point_state(const view_frustum& frustum, double depth, double x, double y,
+                              double near_z, double mid_z);
+
+// The plain numbers of one frame's projection.
+struct star_projection_params {
+    vec3d camera;              // effective camera position, parsecs
+    mat3d world_to_eye;        // rotation; eye = world_to_eye * p + eye_translation
+    vec3d eye_translation;
+    view_frustum frustum;
+    double near_z = 30, mid_z = 25000;
+    double pull_in_radius = 0;  // far-sphere radius in parsecs (space view)
+    double k = 1e5;             // brightness factor
+    double pow_index = 0.38;
+};
+
+struct star_projection {
+    std::uint8_t state = point_hidden;
+    vec3d direction;
+    float distance_squared = 0;
+    float brightness = 0;  // 0 when hidden
+    float sprite_size = 0; // 0 when hidden
+};
+
+star_projection project_star_in_space(const star_projection_params& p, const vec3d& position,
+                                      double luminosity);
+// eye = world_to_eye * direction + eye_translation, the sky pass's modelview.
+star_projection project_star_on_sphere(const star_projection_params& p, const vec3d& position,
+                                       double luminosity);
