@@ -150,7 +150,8 @@ star_label_text make_star_label_text(const star_record& star, int star_bits,
                                          ? std::string()
                                          : constellation_abbreviation(star.constellation);
     std::string text;
-    if ((star_bits & star_bit_bayer) && star.bayer_letter != 255) {
+    // A letter past omega is no Bayer letter: it would leave a bare superscript.
+    if ((star_bits & star_bit_bayer) && star.bayer_letter < greek_letters.size()) {
         std::string greek = greek_letter_glyph(star.bayer_letter);
         if (star.bayer_number != 255) greek += "^" + std::to_string(star.bayer_number);
         if ((star_bits & star_bit_flamsteed) && star.flamsteed != -1)
