@@ -1,6 +1,12 @@
 #pragma once
-// Star colours, sprites and point projection. Start-up calls these now; their bodies come with that
-// work.
+// The star sprite texture and the 16 display lists that draw one sprite of each colour step.
+// Both are made once on the thread that holds the GL context.
+#include <GL/gl.h>
 
+// 16 consecutive lists; list i is a quad from (-1, -1) to (1, 1) textured with sprite i.
 void build_star_sprite_lists();
+// Renders the sprites (exponents 0.35 and 4) and uploads them as a repeating texture.
 void create_star_texture();
+
+GLuint star_texture();             // 0 before create_star_texture or after a failed upload
+GLuint star_sprite_list_base();    // 0 before build_star_sprite_lists

@@ -4,8 +4,13 @@
 #include <cmath>
 
 #include "deep_sky/star_colours.h"
+#include "deep_sky/star_sprites.h"
 #include "foundation/colour.h"
 #include "foundation/math3d.h"
+#include "platform/gl_offscreen.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -250,4 +255,41 @@ TEST(star_projection, l_ref_is_shared) {
     set_l_ref(0.25f);
     EXPECT_EQ(get_l_ref(), 0.25f);
     set_l_ref(before);
+}
+
+TEST(star_sprites, texture_and_lists_draw_a_coloured_disc) {
+    gl_offscreen_context context;
+    std::string error;
+    if (!open_gl_offscreen(context, 64, 64, error)) GTEST_SKIP() << error;
+    create_star_texture();
+    build_star_sprite_lists();
+    ASSERT_NE(star_texture(), 0u);
+    ASSERT_NE(star_sprite_list_base(), 0u);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, star_texture());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor3f(1, 1, 1);
+    glCallList(star_sprite_list_base() + 15);  // the hottest step fills the viewport
+    glFinish();
+    std::vector<unsigned char> pixels(64 * 64 * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const unsigned char* centre = &pixels[(32 * 64 + 32) * 4];
+    const unsigned char* rim = &pixels[(32 * 64 + 52) * 4];
+    const unsigned char* corner = &pixels[(1 * 64 + 1) * 4];
+    EXPECT_GT(centre[0], 240);
+    EXPECT_GT(centre[2], 240);
+    EXPECT_GT(rim[2], rim[0]);  // blue reaches farther on a hot star
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 10);
+    glDeleteLists(star_sprite_list_base(), 16);
+    const GLuint texture = star_texture();
+    glDeleteTextures(1, &texture);
 }
