@@ -12,6 +12,7 @@
 
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_colours.h"
+#include "deep_sky/star_projection.h"
 #include "foundation/celestial_frames.h"
 #include "foundation/math3d.h"
 
@@ -299,4 +300,24 @@ TEST(installed_star_catalogue, sirius) {
     const star_label_text t = make_star_label_text(sirius, 2 | 8, 0, 2);
     EXPECT_EQ(t.name, "Sirius");
     EXPECT_EQ(t.designation.rfind("αCMa", 0), 0u) << t.designation;
+}
+
+TEST(star_projection, the_table_pass_clears_what_a_hidden_star_had) {
+    ASSERT_TRUE(load({record(1, 100, 1, 0.0f), record(2, 100, 1, 0.0f)}));
+    star_projection_params p;
+    p.frustum = {-1, -1, 1, 1, 1, 1e9f};
+    p.near_z = 1;
+    p.mid_z = 1e9;
+    p.pull_in_radius = 1e9;
+    // Look along star 1's direction (the scene's +x is equatorial +x).
+    p.world_to_eye = {{{0, 1, 0}, {0, 0, 1}, {-1, 0, 0}}};
+    star_table[1].position = {-10, 0, 0};  // behind the eye
+    star_table[1].brightness = 5;
+    star_table[1].sprite_size = 3;
+    project_star_table_in_space(p);
+    EXPECT_EQ(star_table[0].point_state, point_near);
+    EXPECT_NEAR(star_table[0].brightness, 1e5 / 100, 1e-3);  // V = M = 0 at 10 pc
+    EXPECT_EQ(star_table[1].point_state, point_hidden);
+    EXPECT_EQ(star_table[1].brightness, 0.0f);
+    EXPECT_EQ(star_table[1].sprite_size, 0.0f);
 }
