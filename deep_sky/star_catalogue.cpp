@@ -132,11 +132,11 @@ const char* greek_letter_glyph(int index) {
     return index >= 0 && index < 24 ? greek_letters[static_cast<std::size_t>(index)] : "";
 }
 
-star_label_text make_star_label_text(const star_record& star, int star_bits,
-                                     int constellation_bits, int language) {
+star_label_text make_star_label_text(const star_record& star, int star_bits, int constellation_bits,
+                                     int language) {
     star_label_text out;
-    const bool named = star.name_index >= 0 &&
-                       static_cast<std::size_t>(star.name_index) < star_names.size();
+    const bool named =
+        star.name_index >= 0 && static_cast<std::size_t>(star.name_index) < star_names.size();
     if (!(star_bits & star_bit_hip) && !named && star.constellation == 255) return out;
 
     if ((star_bits & star_bit_names) && named) {

@@ -13,22 +13,22 @@
 #include "foundation/math_types.h"
 
 struct star_record {
-    vec3d position;         // parsecs, scene (ecliptic) frame, Sun at the origin
-    float luminosity = 0;   // 10^(-0.4 M), M the absolute visual magnitude
+    vec3d position;        // parsecs, scene (ecliptic) frame, Sun at the origin
+    float luminosity = 0;  // 10^(-0.4 M), M the absolute visual magnitude
     std::int32_t hip = 0;
-    std::uint8_t multiple = 0;  // non-zero for a multiple star
-    float brightness = 0;       // per frame
-    float sprite_size = 0;      // per frame
-    float temperature = 0;      // kelvin, 7300 / (B-V + 0.73)
+    std::uint8_t multiple = 0;     // non-zero for a multiple star
+    float brightness = 0;          // per frame
+    float sprite_size = 0;         // per frame
+    float temperature = 0;         // kelvin, 7300 / (B-V + 0.73)
     std::int32_t name_index = -1;  // into star_names; -1 none
     std::uint8_t constellation = 255;
     std::uint8_t bayer_letter = 255;
     std::uint8_t bayer_number = 255;
     std::int16_t flamsteed = -1;
     char component = ' ';
-    vec3d direction;              // per frame: offset from the camera (pulled in) or unit vector
-    float distance_squared = 0;   // per frame
-    std::uint8_t point_state = 0; // per frame: 0 hidden, 1 near layer, 2 far layer
+    vec3d direction;               // per frame: offset from the camera (pulled in) or unit vector
+    float distance_squared = 0;    // per frame
+    std::uint8_t point_state = 0;  // per frame: 0 hidden, 1 near layer, 2 far layer
 };
 
 struct star_name_entry {
@@ -93,8 +93,8 @@ struct star_label_text {
     std::string name;
     std::string designation;
 };
-star_label_text make_star_label_text(const star_record& star, int star_bits,
-                                     int constellation_bits, int language);
+star_label_text make_star_label_text(const star_record& star, int star_bits, int constellation_bits,
+                                     int language);
 void rebuild_star_labels(int star_bits, int constellation_bits, int language);
 // The set last published; never null (empty before the first rebuild).
 std::shared_ptr<const star_label_set> star_labels();

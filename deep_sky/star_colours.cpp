@@ -42,7 +42,8 @@ star_colour_table build_star_colour_table(float lowest, float highest) {
     for (int i = 0; i < t.steps; ++i) {
         t.step_temperatures.push_back(static_cast<float>(std::pow(10.0, low + i * delta)));
         if (i + 1 < t.steps)
-            t.step_bounds.push_back(static_cast<float>(std::pow(10.0, low + i * delta + delta / 2)));
+            t.step_bounds.push_back(
+                static_cast<float>(std::pow(10.0, low + i * delta + delta / 2)));
     }
     for (int i = 0; i < t.steps; ++i) {
         vec3f c = star_step_linear_colour(t.step_temperatures[static_cast<std::size_t>(i)]);
@@ -79,7 +80,8 @@ vec3f star_ramp_colour(int step, const star_colour_table& table, float brightnes
     step = std::clamp(step, 0, static_cast<int>(table.ramps.size()) - 1);
     const auto& ramp = table.ramps[static_cast<std::size_t>(step)];
     const float b = std::clamp(std::isnan(brightness) ? 0.0f : brightness, 0.0f, 1.0f);
-    const int level = std::min(static_cast<int>(table.levels * b), static_cast<int>(ramp.size()) - 1);
+    const int level =
+        std::min(static_cast<int>(table.levels * b), static_cast<int>(ramp.size()) - 1);
     return ramp[static_cast<std::size_t>(level)];
 }
 

@@ -10,11 +10,11 @@
 
 struct star_colour_table {
     int steps = 16;
-    float lowest = 2000, highest = 40000;  // kelvin
-    int levels = 255;                      // each ramp has levels + 1 entries
-    std::vector<float> step_temperatures;  // steps entries, logarithmic
-    std::vector<float> step_bounds;        // steps - 1 geometric midpoints
-    std::vector<std::vector<vec3f>> ramps; // sRGB, [step][level]
+    float lowest = 2000, highest = 40000;   // kelvin
+    int levels = 255;                       // each ramp has levels + 1 entries
+    std::vector<float> step_temperatures;   // steps entries, logarithmic
+    std::vector<float> step_bounds;         // steps - 1 geometric midpoints
+    std::vector<std::vector<vec3f>> ramps;  // sRGB, [step][level]
 };
 
 star_colour_table build_star_colour_table(float lowest, float highest);
@@ -34,9 +34,9 @@ struct point_style {
     int brightness_percentage = 0;
     float colour[3] = {0, 0, 0};  // sRGB
     float point_size = 1;
-    bool small = true;            // size <= 1
-    float colour_scale = 1;       // largest linear component of the black-body colour
-    float colour_min = 1;         // smallest one
+    bool small = true;       // size <= 1
+    float colour_scale = 1;  // largest linear component of the black-body colour
+    float colour_min = 1;    // smallest one
 };
 void set_point_style_temperature(point_style& style, float temperature);
 void star_point_style(const star_colour_table& table, point_style& style, float brightness);
@@ -66,8 +66,8 @@ std::uint8_t star_point_state(const view_frustum& frustum, double depth, double 
 
 // The plain numbers of one frame's projection.
 struct star_projection_params {
-    vec3d camera;              // effective camera position, parsecs
-    mat3d world_to_eye;        // rotation; eye = world_to_eye * p + eye_translation
+    vec3d camera;        // effective camera position, parsecs
+    mat3d world_to_eye;  // rotation; eye = world_to_eye * p + eye_translation
     vec3d eye_translation;
     view_frustum frustum;
     double near_z = 30, mid_z = 25000;
@@ -80,8 +80,8 @@ struct star_projection {
     std::uint8_t state = point_hidden;
     vec3d direction;
     float distance_squared = 0;
-    float brightness = 0;  // 0 when hidden
-    float sprite_size = 0; // 0 when hidden
+    float brightness = 0;   // 0 when hidden
+    float sprite_size = 0;  // 0 when hidden
 };
 
 star_projection project_star_in_space(const star_projection_params& p, const vec3d& position,

@@ -8,5 +8,5 @@ void build_star_sprite_lists();
 // Renders the sprites (exponents 0.35 and 4) and uploads them as a repeating texture.
 void create_star_texture();
 
-GLuint star_texture();             // 0 before create_star_texture or after a failed upload
-GLuint star_sprite_list_base();    // 0 before build_star_sprite_lists
+GLuint star_texture();           // 0 before create_star_texture or after a failed upload
+GLuint star_sprite_list_base();  // 0 before build_star_sprite_lists

@@ -76,13 +76,12 @@ TEST(star_catalogue, parallax_test_keeps_only_measured_distances) {
         float parallax, error;
         bool kept;
     } rows[] = {
-        {10.0f, 5.75f, true},    // at the limit
-        {10.0f, -5.7f, true},    // the sign of the error does not matter
-        {10.0f, 5.8f, false},    // too uncertain
-        {-3.0f, 0.1f, false},    // negative parallax
-        {0.0f, 0.0f, false},     // no distance at all
-        {NAN, 0.0f, false},
-        {INFINITY, 0.0f, false},
+        {10.0f, 5.75f, true},  // at the limit
+        {10.0f, -5.7f, true},  // the sign of the error does not matter
+        {10.0f, 5.8f, false},  // too uncertain
+        {-3.0f, 0.1f, false},  // negative parallax
+        {0.0f, 0.0f, false},   // no distance at all
+        {NAN, 0.0f, false},   {INFINITY, 0.0f, false},
     };
     for (const row& r : rows) {
         star_record star;
@@ -135,9 +134,9 @@ TEST(star_catalogue, records_become_scene_positions_luminosities_and_temperature
 }
 
 TEST(star_catalogue, truncated_last_record_and_duplicate_numbers) {
-    ASSERT_TRUE(load({record(5, 10, 1), record(7, 10, 1), record(5, 20, 1)},
-                     std::string(44, '\x01')));
-    ASSERT_EQ(star_count(), 3u);  // the 44-byte tail is no record
+    ASSERT_TRUE(
+        load({record(5, 10, 1), record(7, 10, 1), record(5, 20, 1)}, std::string(44, '\x01')));
+    ASSERT_EQ(star_count(), 3u);          // the 44-byte tail is no record
     EXPECT_EQ(star_index_by_hip(5), 0u);  // the first star keeps the number
     EXPECT_EQ(star_index_by_hip(7), 1u);
 }

@@ -79,11 +79,11 @@ TEST(star_colour_table, step_of_a_temperature) {
         float temperature;
         int step;
     } rows[] = {
-        {-5000.0f, 0}, {0.0f, 0},      {2000.0f, 0},   {2209.0f, 0},  {2211.0f, 1},
-        {5800.0f, 5},  {9878.0f, 8},   {36198.0f, 14}, {36300.0f, 15}, {1e7f, 15},
-        {INFINITY, 15}, {NAN, 15},
+        {-5000.0f, 0}, {0.0f, 0},      {2000.0f, 0},   {2209.0f, 0}, {2211.0f, 1},   {5800.0f, 5},
+        {9878.0f, 8},  {36198.0f, 14}, {36300.0f, 15}, {1e7f, 15},   {INFINITY, 15}, {NAN, 15},
     };
-    for (const row& r : rows) EXPECT_EQ(star_colour_step(t, r.temperature), r.step) << r.temperature;
+    for (const row& r : rows)
+        EXPECT_EQ(star_colour_step(t, r.temperature), r.step) << r.temperature;
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(star_colour_step(t, t.step_temperatures[static_cast<std::size_t>(i)]), i);
     EXPECT_EQ(star_colour_step(t, t.step_bounds[3]), 4);  // a bound belongs to the hotter step
@@ -155,8 +155,8 @@ TEST(star_projection, brightness_factor_and_sprite_sizes) {
     struct row {
         double l_ref, divisor, distance, k;
     } rows[] = {
-        {1, 1, 3, 1e5}, {1, 1, 500, 1e5}, {1, 1, 5000, 17e5}, {0.5, 2, 5000, 17e5},
-        {1, 1, 50000, 65e5}, {0.1, 1, 1, 1e6},
+        {1, 1, 3, 1e5},       {1, 1, 500, 1e5},    {1, 1, 5000, 17e5},
+        {0.5, 2, 5000, 17e5}, {1, 1, 50000, 65e5}, {0.1, 1, 1, 1e6},
     };
     for (const row& r : rows)
         EXPECT_NEAR(space_brightness_factor(r.l_ref, r.divisor, r.distance), r.k, r.k * 1e-12)
@@ -180,13 +180,11 @@ TEST(star_projection, point_state_tests_the_side_planes_and_the_layer_depths) {
     } rows[] = {
         {29.9, 0, 0, point_hidden},  // nearer than NearZ
         {30, 0, 0, point_near},      // on the near distance: kept
-        {24999, 0, 0, point_near},
-        {25000, 0, 0, point_far},
+        {24999, 0, 0, point_near},    {25000, 0, 0, point_far},
         {1e9, 0, 0, point_far},       // past the near frustum's far plane: still drawn, far layer
         {100, 99, 0, point_near},     // just inside the side plane
         {100, 101, 0, point_hidden},  // outside the right side
-        {100, 0, -101, point_hidden},
-        {-100, 0, 0, point_hidden},   // behind the eye
+        {100, 0, -101, point_hidden}, {-100, 0, 0, point_hidden},  // behind the eye
         {NAN, 0, 0, point_hidden},
     };
     for (const row& r : rows)
@@ -242,7 +240,7 @@ TEST(star_projection, on_the_sphere_directions_are_unit_vectors) {
     EXPECT_NEAR(s.sprite_size, 1.0f, 1e-6);  // b < 1 on the sphere: size 1
     const star_projection n = project_star_on_sphere(p, {1, 0, 50}, 0.01);
     EXPECT_EQ(n.state, point_near);  // depth 9 < MidZ
-    p.frustum.left = -0.05f;  // a narrow view: the direction +x falls outside at depth 10
+    p.frustum.left = -0.05f;         // a narrow view: the direction +x falls outside at depth 10
     p.frustum.right = 0.05f;
     const star_projection side = project_star_on_sphere(p, {51, 0, 0}, 0.01);
     EXPECT_EQ(side.state, point_hidden);
