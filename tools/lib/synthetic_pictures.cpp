@@ -10,6 +10,14 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
+// The value below which a share q of the values lies.
+float percentile(std::vector<float> values, double q) {
+    if (values.empty()) return 0;
+    const std::size_t k = std::min(values.size() - 1, static_cast<std::size_t>(q * values.size()));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    return values[k];
+}
+
 double smooth_edge(double r, double start, double end) {
     if (r <= start) return 1;
     if (r >= end) return 0;
@@ -70,7 +78,7 @@ galaxy_light class_light(int cls, double x, double y, const std::vector<blob>& b
         g.disc = 0.9 * spiral_disc(r, phi, 0.3, 25, 0.75);
         break;
     default:  // irregular: clumps of young stars over a faint patchy body
-        g.disc = 0.25 * std::exp(-r / 0.35);
+        g.disc = 0.04 * std::exp(-r / 0.35);
         for (const blob& b : blobs) {
             const double d2 = (x - b.x) * (x - b.x) + (y - b.y) * (y - b.y);
             g.disc += b.weight * std::exp(-d2 / (2 * b.size * b.size));
@@ -108,7 +116,6 @@ image_buffer render_galaxy_classes(int side) {
         double q, angle;
         class_view(cls, q, angle);
         std::vector<float> rgb(3 * side * side);
-        float peak = 0;
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
                 // Sprite coordinates in half-sides, then in galaxy radii (radius = 0.8).
@@ -125,11 +132,11 @@ image_buffer render_galaxy_classes(int side) {
                 p[0] = float(bulge * bulge_colour.x + disc * disc_colour.x);
                 p[1] = float(bulge * bulge_colour.y + disc * disc_colour.y);
                 p[2] = float(bulge * bulge_colour.z + disc * disc_colour.z);
-                peak = std::max({peak, p[0], p[1], p[2]});
             }
         }
-        // Tone curve: the nucleus saturates a little so that the disc shows.
-        const float scale = peak > 0 ? 1.6f / peak : 0.0f;
+        // Tone curve: the nucleus saturates so that the outer light shows.
+        const float reference = percentile(rgb, 0.985);
+        const float scale = reference > 0 ? 1.0f / reference : 0.0f;
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
                 const float* p = &rgb[3 * (y * side + x)];
@@ -164,7 +171,7 @@ galaxy_density galaxy_at(double x, double y, double z) {
     const double wave = 0.5 * (1 + std::cos(4 * (theta - k * std::log(std::max(R, 100.0) / 8000))));
     const double arms = 0.6 + 1.2 * std::pow(wave, 4);
     const double hole = 1 - std::exp(-std::pow(R / 2500, 2));
-    d.stars_disc = std::exp(-R / 2600) * (std::exp(-az / 300) + 0.12 * std::exp(-az / 900)) *
+    d.stars_disc = std::exp(-R / 2600) * (std::exp(-az / 300) + 0.03 * std::exp(-az / 900)) *
                    arms * hole;
     // Bar 25 degrees from the Sun-centre line, scale lengths 1.7, 0.64 and 0.44 kpc
     // (Dwek et al. 1995, ApJ 445, 716, model G2).
@@ -172,7 +179,7 @@ galaxy_density galaxy_at(double x, double y, double z) {
     const double bx = c * x + s * y, by = -s * x + c * y;
     const double rs =
         std::sqrt(std::pow(std::pow(bx / 1700, 2) + std::pow(by / 640, 2), 2) + std::pow(z / 440, 4));
-    d.stars_bulge = 6.0 * std::exp(-0.5 * rs * rs);
+    d.stars_bulge = 1.5 * std::exp(-0.5 * rs * rs);
     d.dust = std::exp(-R / 3200) * std::exp(-az / 110) * arms * hole;
     return d;
 }
@@ -182,16 +189,15 @@ galaxy_density galaxy_at(double x, double y, double z) {
 image_buffer render_milky_way_model(int width, int height, bool infrared) {
     image_buffer out;
     if (width < 4 || height < 2 || !alloc_image(out, width, height, 3)) return out;
-    // Extinction per pc of dust density 1 (about 1 magnitude per kpc in V at the Sun,
-    // scaled), per channel (red, green, blue).
-    const double kappa = infrared ? 0.00012 : 0.0012;
+    // Extinction per pc of dust density 1: about 1 magnitude per kpc in V at the Sun, a tenth
+    // of it in the near infrared; reddened per channel (red, green, blue).
+    const double kappa = infrared ? 0.0012 : 0.012;
     const double redden[3] = {0.65, 0.82, 1.0};
     const vec3f disc_colour = infrared ? vec3f{1.0f, 0.8f, 0.6f} : vec3f{0.85f, 0.9f, 1.0f};
     const vec3f bulge_colour = infrared ? vec3f{1.0f, 0.75f, 0.5f} : vec3f{1.0f, 0.85f, 0.65f};
     std::vector<float> sum(3 * std::size_t(width) * height);
     constexpr int steps = 120;
     constexpr double s_max = 30000;
-    float peak = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             double l, b;
@@ -215,18 +221,25 @@ image_buffer render_milky_way_model(int width, int height, bool infrared) {
                 tau += kappa * g.dust * ds;
             }
             float* p = &sum[3 * (std::size_t(y) * width + x)];
-            for (int k = 0; k < 3; ++k) {
-                p[k] = float(light[k]);
-                peak = std::max(peak, p[k]);
-            }
+            for (int k = 0; k < 3; ++k) p[k] = float(light[k]);
         }
     }
-    const float scale = peak > 0 ? 1.0f / peak : 0.0f;
+    // The faint high-latitude light becomes the dark sky; the bright band saturates a little.
+    float floor[3], scale[3];
+    for (int k = 0; k < 3; ++k) {
+        std::vector<float> channel(sum.size() / 3);
+        for (std::size_t i = 0; i < channel.size(); ++i) channel[i] = sum[3 * i + k];
+        floor[k] = percentile(channel, 0.5);
+        const float reference = percentile(channel, 0.999) - floor[k];
+        scale[k] = reference > 0 ? 1.0f / reference : 0.0f;
+    }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const float* p = &sum[3 * (std::size_t(y) * width + x)];
             pixel_value v;
-            for (int k = 0; k < 3; ++k) v.c[k] = 255.0f * std::pow(p[k] * scale, 0.45f);
+            for (int k = 0; k < 3; ++k)
+                v.c[k] = 255.0f *
+                         std::min(1.0f, std::pow(std::max(0.0f, p[k] - floor[k]) * scale[k], 0.5f));
             set_pixel_top_down(out, x, y, v);
         }
     }
