@@ -61,12 +61,21 @@ void map_size(const image_buffer& source, int divisor, int& width, int& height) 
     height = width / 2;
 }
 
-// Night lights without the dim terrain under them, which the additive layer would add.
-image_buffer lights_only(const image_buffer& night, float floor) {
+// Night lights without the dim terrain and sea under them, which the additive layer would
+// add as a wash: each channel loses a little more than its median, the level of the ground.
+image_buffer lights_only(const image_buffer& night) {
     image_buffer out = convert_channels(night, 3);
-    for (std::uint8_t& v : out.pixels) {
-        const float x = std::max(0.0f, (v - floor) / (255.0f - floor));
-        v = static_cast<std::uint8_t>(std::min(255.0f, 255.0f * x + 0.5f));
+    const std::size_t n = out.pixels.size() / 3;
+    for (int k = 0; k < 3 && n > 0; ++k) {
+        std::vector<std::uint8_t> channel(n);
+        for (std::size_t i = 0; i < n; ++i) channel[i] = out.pixels[3 * i + k];
+        std::nth_element(channel.begin(), channel.begin() + std::ptrdiff_t(n / 2), channel.end());
+        const float floor = std::min(200.0f, 1.3f * channel[n / 2] + 4.0f);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint8_t& v = out.pixels[3 * i + k];
+            const float x = std::max(0.0f, (v - floor) / (255.0f - floor));
+            v = static_cast<std::uint8_t>(std::min(255.0f, 255.0f * x + 0.5f));
+        }
     }
     return out;
 }
@@ -121,7 +130,7 @@ struct builder {
     }
 
     void planets() {
-        body_map("sun.jpg", {join(src.xplanet, "images/sun.jpg"), st("sun.png")});
+        body_map("sun.jpg", {st("sun.png"), join(src.xplanet, "images/sun.jpg")});
         for (const char* p : {"mercury", "venus", "mars", "jupiter", "saturn", "uranus", "neptune",
                               "pluto"})
             body_map(std::string(p) + ".jpg", {st(std::string(p) + ".png")});
@@ -160,7 +169,7 @@ struct builder {
                     {tg("example/img/earth-night.jpg"),
                      join(src.marble, "data/maps/earth/citylights/citylights.jpg"),
                      join(src.xplanet, "images/night.jpg")},
-                    [](const image_buffer& i) { return lights_only(i, 28); });
+                    [](const image_buffer& i) { return lights_only(i); });
         earth_layer("earth_specular.jpg", {tg("example/img/earth-water.png")},
                     [](const image_buffer& i) { return convert_channels(convert_channels(i, 1), 3); });
     }
