@@ -2,11 +2,13 @@
 // Usage: build_textures [--textures DIR] [--data DIR] [--stellarium DIR] [--marble DIR]
 //                       [--xplanet DIR] [--three-globe DIR] [--divisor N] [--quiet]
 //                       [--check-only]
-// Afterwards every texture is loaded through the program's texture manager in an off-screen
-// GL context; the ones that give no texture id are listed and the exit status is 1.
+// Afterwards every texture file present is loaded through the program's texture manager in an
+// off-screen GL context; files that give no texture id are listed and the exit status is 1.
+// Files that could not be made (their sources are missing) are listed and do not fail.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "foundation/gl_texture.h"
@@ -25,15 +27,21 @@ int check_textures(const std::string& directory) {
     }
     texture_manager textures;
     textures.set_directory(directory);
-    int failed = 0;
+    int failed = 0, absent = 0;
     for (const std::string& name : texture_file_names()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(directory) / name, ec)) {
+            std::printf("not built: %s\n", name.c_str());
+            ++absent;
+            continue;
+        }
         if (textures.load_texture(name, 1) != 0) continue;
         std::printf("not loaded: %s\n", name.c_str());
         ++failed;
     }
     textures.delete_all();
     close_gl_offscreen(context);
-    std::printf("%d of %zu textures loaded\n", int(texture_file_names().size()) - failed,
+    std::printf("%d of %zu textures loaded\n", int(texture_file_names().size()) - failed - absent,
                 texture_file_names().size());
     return failed ? 1 : 0;
 }
