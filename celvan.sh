@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds Celvan and runs it from the data/ directory.
+# Builds Celvan and runs it from the repository root, where celvan.ini and the default data
+# directories (./data/, ./textures/, ...) are.
 set -euo pipefail
 cd "$(dirname "$0")"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELVAN_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target celvan
-mkdir -p data
-cd data
-exec ../build/celvan "$@"
+# The default catalogues are built once from the installed public packages.
+[ -f data/hip.dat ] || scripts/build-data data build
+exec build/celvan "$@"

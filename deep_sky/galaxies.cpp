@@ -1,0 +1,7 @@
+#include "deep_sky/galaxies.h"
+
+// Not built yet: each call does nothing.
+void read_nearby_galaxies() {}
+void read_sdss_galaxies() {}
+void read_sdss_quasars() {}
+void build_galaxy_sprite_lists() {}

@@ -1,0 +1,5 @@
+#include "deep_sky/galaxy_model.h"
+
+// Not built yet: each call does nothing.
+void read_galaxy_model() {}
+void free_galaxy_buffers() {}

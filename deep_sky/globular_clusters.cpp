@@ -1,0 +1,6 @@
+#include "deep_sky/globular_clusters.h"
+
+// Not built yet: each call does nothing.
+void read_globular_clusters() {}
+void read_cluster_model() {}
+void build_cluster_model() {}

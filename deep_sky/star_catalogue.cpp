@@ -1,0 +1,9 @@
+#include "deep_sky/star_catalogue.h"
+
+// Not built yet: each call does nothing.
+bool read_star_catalogue(std::FILE* file) {
+    (void)file;
+    return false;
+}
+void read_star_names() {}
+void read_exoplanets() {}

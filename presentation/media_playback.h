@@ -1,0 +1,13 @@
+#pragma once
+// Media lists, playback, image display and timed sequences. Start-up calls these now; their bodies
+// come with that work.
+#include <string>
+
+bool read_media_list(int list, const std::string& file_name);
+int media_list_size(int list);
+void arm_distance_triggers();
+void fire_crossed_distance_trigger(double from_pc, double to_pc);
+bool player_holds_media();
+void repaint_player();
+void drain_player_events();
+void close_movie();

@@ -1,0 +1,5 @@
+#pragma once
+// Path playback and movie capture. Start-up calls these now; their bodies come with that work.
+#include <atomic>
+
+bool path_recording();

@@ -1,0 +1,8 @@
+#include "presentation/title_pages.h"
+
+// Not built yet: each call does nothing.
+bool load_credit_script(int language, const std::string& file_name) {
+    (void)language;
+    (void)file_name;
+    return false;
+}

@@ -1,0 +1,6 @@
+#include "solar_system/annotations.h"
+
+// Not built yet: each call does nothing.
+void create_planet_orbits() {}
+void create_satellite_orbits() {}
+void create_distance_circles() {}

@@ -1,0 +1,380 @@
+#include "solar_system/minor_planet_sources.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <utility>
+
+#include "foundation/text_encoding.h"
+
+namespace {
+
+// A JSON value as far as the export needs one: numbers keep their text.
+struct json_value {
+    enum class kind { null, boolean, number, string, array, object } type = kind::null;
+    std::string text;
+    std::vector<json_value> items;
+    std::vector<std::pair<std::string, json_value>> members;
+
+    const json_value* member(std::string_view key) const {
+        for (const auto& [k, v] : members)
+            if (k == key) return &v;
+        return nullptr;
+    }
+};
+
+class json_reader {
+  public:
+    explicit json_reader(std::string_view text) : text_(text) {}
+
+    bool parse(json_value& out, std::string& error) {
+        if (!value(out, 0)) {
+            error = message_;
+            return false;
+        }
+        skip_space();
+        if (pos_ != text_.size()) {
+            error = "text after the end of the JSON value at byte " + std::to_string(pos_);
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    static constexpr int max_depth = 32;
+
+    bool fail(const std::string& what) {
+        message_ = what + " at byte " + std::to_string(pos_);
+        return false;
+    }
+
+    void skip_space() {
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
+                                       text_[pos_] == '\n' || text_[pos_] == '\r'))
+            ++pos_;
+    }
+
+    bool literal(std::string_view word) {
+        if (text_.substr(pos_, word.size()) != word) return fail("unknown literal");
+        pos_ += word.size();
+        return true;
+    }
+
+    bool hex4(std::uint32_t& code) {
+        if (pos_ + 4 > text_.size()) return fail("short \\u escape");
+        code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = text_[pos_++];
+            code <<= 4;
+            if (c >= '0' && c <= '9')
+                code |= static_cast<std::uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                code |= static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                code |= static_cast<std::uint32_t>(c - 'A' + 10);
+            else
+                return fail("bad \\u escape");
+        }
+        return true;
+    }
+
+    bool string(std::string& out) {
+        ++pos_;  // opening quote
+        out.clear();
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_++];
+            if (c == '"') return true;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (pos_ >= text_.size()) break;
+            const char e = text_[pos_++];
+            switch (e) {
+                case '"':
+                case '\\':
+                case '/':
+                    out += e;
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u': {
+                    std::uint32_t code = 0;
+                    if (!hex4(code)) return false;
+                    if (code >= 0xD800 && code < 0xDC00 && text_.substr(pos_, 2) == "\\u") {
+                        pos_ += 2;
+                        std::uint32_t low = 0;
+                        if (!hex4(low)) return false;
+                        if (low >= 0xDC00 && low < 0xE000)
+                            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                        else
+                            code = 0xFFFD;
+                    } else if (code >= 0xD800 && code < 0xE000) {
+                        code = 0xFFFD;
+                    }
+                    utf8_append(out, static_cast<char32_t>(code));
+                    break;
+                }
+                default:
+                    return fail("bad escape");
+            }
+        }
+        return fail("unterminated string");
+    }
+
+    bool number(std::string& out) {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() &&
+               std::string_view("+-.eE0123456789").find(text_[pos_]) != std::string_view::npos)
+            ++pos_;
+        out = std::string(text_.substr(start, pos_ - start));
+        return !out.empty() || fail("unexpected character");
+    }
+
+    bool value(json_value& out, int depth) {
+        if (depth > max_depth) return fail("nesting too deep");
+        skip_space();
+        if (pos_ >= text_.size()) return fail("unexpected end");
+        const char c = text_[pos_];
+        if (c == '{') {
+            out.type = json_value::kind::object;
+            ++pos_;
+            skip_space();
+            if (pos_ < text_.size() && text_[pos_] == '}') return ++pos_, true;
+            for (;;) {
+                skip_space();
+                if (pos_ >= text_.size() || text_[pos_] != '"') return fail("expected a key");
+                std::string key;
+                if (!string(key)) return false;
+                skip_space();
+                if (pos_ >= text_.size() || text_[pos_] != ':') return fail("expected ':'");
+                ++pos_;
+                json_value v;
+                if (!value(v, depth + 1)) return false;
+                out.members.emplace_back(std::move(key), std::move(v));
+                skip_space();
+                if (pos_ < text_.size() && text_[pos_] == ',') {
+                    ++pos_;
+                    continue;
+                }
+                if (pos_ < text_.size() && text_[pos_] == '}') return ++pos_, true;
+                return fail("expected ',' or '}'");
+            }
+        }
+        if (c == '[') {
+            out.type = json_value::kind::array;
+            ++pos_;
+            skip_space();
+            if (pos_ < text_.size() && text_[pos_] == ']') return ++pos_, true;
+            for (;;) {
+                json_value v;
+                if (!value(v, depth + 1)) return false;
+                out.items.push_back(std::move(v));
+                skip_space();
+                if (pos_ < text_.size() && text_[pos_] == ',') {
+                    ++pos_;
+                    continue;
+                }
+                if (pos_ < text_.size() && text_[pos_] == ']') return ++pos_, true;
+                return fail("expected ',' or ']'");
+            }
+        }
+        if (c == '"') {
+            out.type = json_value::kind::string;
+            return string(out.text);
+        }
+        if (c == 't' || c == 'f') {
+            out.type = json_value::kind::boolean;
+            out.text = c == 't' ? "true" : "false";
+            return literal(out.text);
+        }
+        if (c == 'n') {
+            out.type = json_value::kind::null;
+            return literal("null");
+        }
+        out.type = json_value::kind::number;
+        return number(out.text);
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::string message_;
+};
+
+// A number given as a JSON number or as a string of one; nothing for null, blank or junk.
+std::optional<double> as_number(const json_value& v) {
+    if (v.type != json_value::kind::number && v.type != json_value::kind::string)
+        return std::nullopt;
+    std::string_view s = v.text;
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// "バックス(バッカス)": the name before a bracketed alternative.
+std::string first_alternative(const std::string& name) {
+    std::size_t cut = name.find('(');
+    cut = std::min(cut, name.find("\xEF\xBC\x88"));  // fullwidth '('
+    return std::string(trim(std::string_view(name).substr(0, cut)));
+}
+
+const std::set<long> dwarf_planets = {1, 136199, 136108, 136472};
+// Shown when a group shows selected objects only: the dwarf planets, the large trans-Neptunian
+// bodies and the asteroids best known from history and spacecraft visits.
+const std::set<long> major_objects = {1,     2,     3,     4,      10,     16,     21,
+                                      243,   253,   433,   951,    2060,   15760,  20000,
+                                      50000, 90377, 90482, 136108, 136199, 136472, 486958};
+
+}  // namespace
+
+bool parse_sbdb_export(std::string_view json, std::vector<sbdb_body>& bodies, std::string& error) {
+    bodies.clear();
+    json_value root;
+    if (!json_reader(json).parse(root, error)) return false;
+    const json_value* fields = root.member("fields");
+    const json_value* data = root.member("data");
+    if (root.type != json_value::kind::object || !fields || !data ||
+        fields->type != json_value::kind::array || data->type != json_value::kind::array) {
+        error = "not a small-body export: no \"fields\" and \"data\" arrays";
+        return false;
+    }
+    const char* wanted[] = {"full_name", "class", "epoch_mjd", "e", "a", "i", "om", "w", "ma"};
+    std::size_t column[9];
+    for (int k = 0; k < 9; ++k) {
+        const auto& items = fields->items;
+        const auto it = std::find_if(items.begin(), items.end(), [&](const json_value& f) {
+            return f.type == json_value::kind::string && f.text == wanted[k];
+        });
+        if (it == items.end()) {
+            error = std::string("no field \"") + wanted[k] + "\" in the export";
+            return false;
+        }
+        column[k] = static_cast<std::size_t>(it - items.begin());
+    }
+    for (const json_value& row : data->items) {
+        if (row.type != json_value::kind::array) {
+            error = "a data row is not an array";
+            return false;
+        }
+        const auto cell = [&](int k) -> const json_value* {
+            return column[k] < row.items.size() ? &row.items[column[k]] : nullptr;
+        };
+        sbdb_body body;
+        if (const json_value* v = cell(0); v && v->type == json_value::kind::string)
+            body.full_name = v->text;
+        if (const json_value* v = cell(1); v && v->type == json_value::kind::string)
+            body.orbit_class = v->text;
+        std::optional<double>* numbers[] = {&body.epoch_mjd,          &body.eccentricity,
+                                            &body.semi_major_axis_au, &body.inclination_deg,
+                                            &body.ascending_node_deg, &body.perihelion_argument_deg,
+                                            &body.mean_anomaly_deg};
+        for (int k = 2; k < 9; ++k)
+            if (const json_value* v = cell(k)) *numbers[k - 2] = as_number(*v);
+        bodies.push_back(std::move(body));
+    }
+    return true;
+}
+
+sbdb_designation parse_sbdb_full_name(std::string_view full_name) {
+    sbdb_designation d;
+    std::string_view s = trim(full_name);
+    std::size_t digits = 0;
+    while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') ++digits;
+    if (digits > 0 && digits <= 9) {
+        long number = 0;
+        std::from_chars(s.data(), s.data() + digits, number);
+        d.number = number;
+        s = trim(s.substr(digits));
+    }
+    if (!s.empty() && s.back() == ')') {
+        const std::size_t open = s.rfind('(');
+        if (open != std::string_view::npos) {
+            d.provisional = std::string(trim(s.substr(open + 1, s.size() - open - 2)));
+            s = trim(s.substr(0, open));
+        }
+    }
+    d.name = std::string(s);
+    return d;
+}
+
+std::optional<minor_planet_elements> elements_from_sbdb(const sbdb_body& body, long number) {
+    if (!body.epoch_mjd || !body.eccentricity || !body.semi_major_axis_au ||
+        !body.inclination_deg || !body.ascending_node_deg || !body.perihelion_argument_deg ||
+        !body.mean_anomaly_deg)
+        return std::nullopt;
+    const double a = *body.semi_major_axis_au;
+    const double e = *body.eccentricity;
+    if (!(a > 0.0) || !(e >= 0.0 && e < 1.0) || number < 0 || number > INT32_MAX)
+        return std::nullopt;
+    minor_planet_elements m;
+    m.number = static_cast<std::int32_t>(number);
+    m.epoch_jd = *body.epoch_mjd + 2400000.5;  // MJD = JD - 2400000.5
+    m.mean_anomaly_deg = static_cast<float>(*body.mean_anomaly_deg);
+    m.perihelion_argument_deg = static_cast<float>(*body.perihelion_argument_deg);
+    m.ascending_node_deg = static_cast<float>(*body.ascending_node_deg);
+    m.inclination_deg = static_cast<float>(*body.inclination_deg);
+    m.eccentricity = static_cast<float>(e);
+    m.mean_motion_deg_per_day = static_cast<float>(mean_motion_from_semi_major_axis(a));
+    return m;
+}
+
+minor_planet_build build_minor_planet_files(const std::vector<sbdb_body>& bodies,
+                                            const japanese_name_lookup& japanese) {
+    minor_planet_build build;
+    std::set<long> named;
+    for (const sbdb_body& body : bodies) {
+        const sbdb_designation d = parse_sbdb_full_name(body.full_name);
+        if (d.number == pluto_number) continue;
+        const bool tno = body.orbit_class == "TNO";
+        if (!tno && d.number == 0) {
+            ++build.unnumbered_asteroids_dropped;
+            continue;
+        }
+        const auto elements = elements_from_sbdb(body, d.number);
+        if (!elements) {
+            ++build.without_elements;
+            continue;
+        }
+        (tno ? build.tnos : build.asteroids).push_back(*elements);
+        // Columns 0-6 hold the number in the names file.
+        if (d.number == 0 || d.number > 9999999 || d.name.empty() || !named.insert(d.number).second)
+            continue;
+        small_object_name name;
+        name.number = d.number;
+        name.dwarf = dwarf_planets.contains(d.number);
+        name.major = major_objects.contains(d.number);
+        name.english = d.name;
+        if (japanese) name.japanese = first_alternative(japanese(d.name));
+        build.names.push_back(std::move(name));
+    }
+    std::sort(
+        build.names.begin(), build.names.end(),
+        [](const small_object_name& a, const small_object_name& b) { return a.number < b.number; });
+    return build;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The spacecraft on their trajectories.
+
+// Moves every spacecraft to its position at jd; called by the time hub.
+void update_spacecraft_positions(double jd);
+
+// Start-up's loading step; its body comes with the spacecraft.
+void load_spacecraft();
