@@ -116,6 +116,23 @@ TEST_F(package_tree, missing_sources_are_skipped_and_made_pictures_still_come) {
     EXPECT_FALSE(fs::exists(fs::path(options.texture_dir) / "earth.jpg"));
 }
 
+// Without a packaged ocean mask the glint layer is told from the Earth map's colours.
+TEST_F(package_tree, ocean_mask_falls_back_to_the_earth_colours) {
+    image_buffer earth;
+    alloc_image(earth, 256, 128, 3);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 256; ++x)
+            set_pixel_top_down(earth, x, y,
+                               x < 128 ? pixel_value{{10, 25, 70, 0}} : pixel_value{{95, 85, 50, 0}});
+    put("marble/data/maps/earth/bluemarble/bluemarble.jpg", earth);
+    options.size_divisor = 16;
+    build_textures(sources, options);
+    image_buffer mask;
+    ASSERT_TRUE(load_image_file(options.texture_dir + "/earth_specular.jpg", mask));
+    EXPECT_GT(pixel_top_down(mask, mask.width / 4, mask.height / 2).c[0], 230);  // sea
+    EXPECT_LT(pixel_top_down(mask, 3 * mask.width / 4, mask.height / 2).c[0], 25);  // land
+}
+
 // The real panorama's layout (equatorial, RA 90 degrees at the left edge, growing leftwards)
 // lands the Galactic centre in the middle of the built background.
 TEST_F(package_tree, milky_way_background_centres_the_galactic_centre) {

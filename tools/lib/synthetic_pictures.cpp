@@ -237,9 +237,12 @@ image_buffer render_milky_way_model(int width, int height, bool infrared) {
         for (int x = 0; x < width; ++x) {
             const float* p = &sum[3 * (std::size_t(y) * width + x)];
             pixel_value v;
-            for (int k = 0; k < 3; ++k)
-                v.c[k] = 255.0f *
-                         std::min(1.0f, std::pow(std::max(0.0f, p[k] - floor[k]) * scale[k], 0.5f));
+            for (int k = 0; k < 3; ++k) {
+                // Quadratic toe: the sky fades smoothly into black below the floor light.
+                const float above = std::max(0.0f, p[k] - 0.8f * floor[k]);
+                const float lifted = above * above / (above + 0.2f * floor[k] + 1e-30f);
+                v.c[k] = 255.0f * std::min(1.0f, std::pow(lifted * scale[k], 0.6f));
+            }
             set_pixel_top_down(out, x, y, v);
         }
     }

@@ -157,6 +157,19 @@ image_buffer with_alpha_from_brightness(const image_buffer& rgb) {
     return out;
 }
 
+image_buffer ocean_mask_from_colour(const image_buffer& earth) {
+    image_buffer out;
+    const image_buffer rgb = convert_channels(earth, 3);
+    if (rgb.width == 0 || !alloc_image(out, rgb.width, rgb.height, 1)) return out;
+    const std::int64_t n = std::int64_t{rgb.width} * rgb.height;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const int r = rgb.pixels[i * 3], g = rgb.pixels[i * 3 + 1], b = rgb.pixels[i * 3 + 2];
+        const bool water = b > r + r / 3 + 8 && b >= g && r + g + b < 3 * 110;
+        out.pixels[i] = water ? 255 : 0;
+    }
+    return out;
+}
+
 void equirect_pixel_angles(const equirect_layout& layout, int width, int height, int x, int y,
                            double& longitude, double& latitude) {
     longitude = layout.left_longitude + layout.direction * 360.0 * (x + 0.5) / width;

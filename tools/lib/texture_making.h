@@ -40,6 +40,10 @@ image_buffer with_alpha_from_mask(const image_buffer& rgb, const image_buffer& m
 // RGBA with alpha = the brightest colour channel (for pictures drawn on black).
 image_buffer with_alpha_from_brightness(const image_buffer& rgb);
 
+// Grey mask, 255 where a true-colour Earth map shows open water (blue clearly above red and
+// at least green, and dark), 0 elsewhere: the glint layer when no ocean mask is packaged.
+image_buffer ocean_mask_from_colour(const image_buffer& earth);
+
 // How an equirectangular map lays its longitude out: the longitude (degrees) at the left
 // edge and whether longitude grows to the right (+1) or to the left (-1). Latitude is +90 at
 // the top edge and -90 at the bottom.

@@ -170,8 +170,18 @@ struct builder {
                      join(src.marble, "data/maps/earth/citylights/citylights.jpg"),
                      join(src.xplanet, "images/night.jpg")},
                     [](const image_buffer& i) { return lights_only(i); });
-        earth_layer("earth_specular.jpg", {tg("example/img/earth-water.png")},
-                    [](const image_buffer& i) { return convert_channels(convert_channels(i, 1), 3); });
+        if (exists(tg("example/img/earth-water.png"))) {
+            earth_layer("earth_specular.jpg", {tg("example/img/earth-water.png")},
+                        [](const image_buffer& i) { return convert_channels(convert_channels(i, 1), 3); });
+        } else if (!from.empty()) {
+            // No packaged ocean mask: water told from the colours of the Earth map.
+            int w, h;
+            map_size(world, opt.size_divisor, w, h);
+            save(opt.texture_dir, "earth_specular.jpg", from + " (water by colour)",
+                 resample_image(convert_channels(ocean_mask_from_colour(world), 3), w, h, true));
+        } else {
+            missing("earth_specular.jpg");
+        }
     }
 
     void earth_layer(const std::string& name, const std::vector<std::string>& candidates,
