@@ -1,4 +1,5 @@
 #include "deep_sky/celestial_grids.h"
+#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void build_grid_sphere_list() {}
@@ -8,3 +9,6 @@ void draw_grid_labels(int mode, float size) {
 }
 void clear_milky_way_texture() {}
 void select_milky_way_texture() {}
+void draw_milky_way_background(const view_state&) {}
+void draw_equatorial_grid(const view_state&) {}
+void draw_galactic_grid(const view_state&) {}

@@ -1,7 +1,11 @@
 #include "deep_sky/galaxies.h"
+#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void read_nearby_galaxies() {}
 void read_sdss_galaxies() {}
 void read_sdss_quasars() {}
 void build_galaxy_sprite_lists() {}
+void draw_quasars(const view_state&) {}
+void draw_nearby_galaxies(const view_state&) {}
+void draw_sdss_galaxies(const view_state&) {}

@@ -1,6 +1,9 @@
 #include "deep_sky/globular_clusters.h"
+#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void read_globular_clusters() {}
 void read_cluster_model() {}
 void build_cluster_model() {}
+void draw_globular_clusters(const view_state&) {}
+void draw_cluster_model(const view_state&) {}

@@ -1,4 +1,5 @@
 #include "deep_sky/star_catalogue.h"
+#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 bool read_star_catalogue(std::FILE* file) {
@@ -7,3 +8,4 @@ bool read_star_catalogue(std::FILE* file) {
 }
 void read_star_names() {}
 void read_exoplanets() {}
+void draw_star_labels_in_space(const view_state&) {}

@@ -1,4 +1,7 @@
 #include "presentation/camera_path.h"
+#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void reset_path_intervals() {}
+void draw_path(const view_state&) {}
+void draw_path_info() {}

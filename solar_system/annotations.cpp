@@ -1,6 +1,8 @@
 #include "solar_system/annotations.h"
+#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void create_planet_orbits() {}
 void create_satellite_orbits() {}
 void create_distance_circles() {}
+void draw_scale_grid(const view_state&) {}

@@ -1,4 +1,6 @@
 #include "solar_system/orbit_lines.h"
+#include "core/view_camera.h"
 
 void update_satellite_orbits(double) {}
 void rebuild_orbit_lines() {}
+void draw_orbit_lines(const view_state&) {}

@@ -1,4 +1,7 @@
 #include "solar_system/spacecraft.h"
+#include "core/view_camera.h"
 
 void update_spacecraft_positions(double) {}
 void load_spacecraft() {}
+void draw_spacecraft_trajectories(const view_state&) {}
+void draw_spacecraft_models(const view_state&) {}
