@@ -4,6 +4,7 @@
 
 #include "core/configuration.h"
 #include "core/frame_composition.h"
+#include "core/screen_geometry.h"
 #include "render_harness.h"
 #include "render_scene.h"
 
@@ -112,6 +113,33 @@ TEST_F(render_frame_test, grey_anaglyph_with_margins_reads_and_writes_the_viewpo
         const rgb_pixel left = pixel_at(frame, 20, y);
         EXPECT_EQ(left.r + left.g + left.b, 0) << y;
     }
+}
+
+TEST_F(render_frame_test, stereo_frames_leave_the_eye_setup_as_it_was) {
+    set_eye('R', 6.4f);
+    const eye_setup before = save_eye_setup();
+    for (int mode : {1, 2}) {
+        frame_flags.stereo_mode = mode;
+        harness.render();
+        const eye_setup after = save_eye_setup();
+        EXPECT_DOUBLE_EQ(after.translation.x, before.translation.x) << mode;
+        EXPECT_FLOAT_EQ(after.separation, before.separation) << mode;
+        EXPECT_FLOAT_EQ(after.offset, before.offset) << mode;
+    }
+    // Colour writes are whole again for whatever draws next.
+    GLboolean mask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_TRUE(mask[0] && mask[1] && mask[2]);
+}
+
+TEST(luminance, weights_of_the_grey_anaglyph) {
+    struct row {
+        std::uint8_t rgb[3];
+        int want;
+    };
+    const row rows[] = {{{255, 255, 255}, 255}, {{255, 0, 0}, 76}, {{0, 255, 0}, 149},
+                        {{0, 0, 255}, 29},      {{0, 0, 0}, 0}};
+    for (const row& r : rows) EXPECT_EQ(luminance(r.rgb), r.want);
 }
 
 TEST_F(render_frame_test, right_eye_only_keeps_other_eyes_black) {
