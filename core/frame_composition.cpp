@@ -208,8 +208,7 @@ void render_scene(view_state state) {
     if (f.fps_shown.load()) draw("draw_fps", state, [] { draw_fps(); });
     if (f.date_shown.load()) draw("draw_date", state, [] { draw_date(); });
     if (f.title_shown.load()) draw("draw_title_overlay", state, [] { draw_title_overlay(); });
-    if (f.version_info_shown.load())
-        draw("draw_version_info", state, [] { draw_version_info(); });
+    if (f.version_info_shown.load()) draw("draw_version_info", state, [] { draw_version_info(); });
     if (f.debug_info_shown.load()) draw("draw_debug_info", state, [] { draw_debug_info(); });
     if (f.view_info_shown.load()) draw("draw_view_info", state, [] { draw_view_info(); });
     if (f.path_info_shown.load()) draw("draw_path_info", state, [] { draw_path_info(); });
@@ -238,8 +237,7 @@ void render_far_layer(view_state s) {
     if (f.star_display_bits.load() & 0x01) draw("draw_stars_far", s, [&] { draw_stars(s, 1); });
     if (f.equatorial_grid_shown.load())
         draw("draw_equatorial_grid", s, [&] { draw_equatorial_grid(s); });
-    if (f.galactic_grid_shown.load())
-        draw("draw_galactic_grid", s, [&] { draw_galactic_grid(s); });
+    if (f.galactic_grid_shown.load()) draw("draw_galactic_grid", s, [&] { draw_galactic_grid(s); });
     const int c = f.constellation_display_bits.load();
     if (c & 0x02) draw("draw_constellation_lines", s, [&] { draw_constellation_lines(s); });
     if (c & 0x08)

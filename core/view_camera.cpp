@@ -198,8 +198,7 @@ void build_view_state(double julian_date, const camera_record& camera, view_stat
 
     // Near a planet in Horizontal landing mode the view turns toward the horizon. Only this
     // frame's copy turns: the controls' camera stays, or the pitch would add up every frame.
-    if (view_mode == space_view && out.target.target_kind == target_planet &&
-        landing_mode() == 0) {
+    if (view_mode == space_view && out.target.target_kind == target_planet && landing_mode() == 0) {
         const vec3d to_target = minus(target_position(), camera.position);
         const double angle = near_planet_pitch(length_vec3d(to_target), target_radius());
         if (angle != 0) {

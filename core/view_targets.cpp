@@ -22,8 +22,8 @@ constexpr double minor_body_radius_km = 2000.0;
 constexpr double spacecraft_distance = 10000.0 * parsecs_per_km;
 
 // IAU WGCCRE 2015 mean equatorial radii, km (Mercury .. Pluto).
-constexpr double planet_radius_km[planet_count] = {2440.53, 6051.8, 6378.137, 3396.19, 71492.0,
-                                                    60268.0, 25559.0, 24764.0, 1188.3};
+constexpr double planet_radius_km[planet_count] = {2440.53, 6051.8,  6378.137, 3396.19, 71492.0,
+                                                   60268.0, 25559.0, 24764.0,  1188.3};
 
 constexpr target_record row(std::uint8_t kind, int a, int b, int c, double distance) {
     return target_record{kind, a, b, c, distance};
@@ -204,8 +204,8 @@ void update_view_anchor() {
         // The surface point that faces the camera.
         anchor_point = added(target_point, scaled(current_camera.forward, -r));
     } else if (t.target_kind == target_planet) {
-        const vec3d up = body_surface_direction(config.landing_latitude, config.landing_longitude,
-                                                planet_of(t));
+        const vec3d up =
+            body_surface_direction(config.landing_latitude, config.landing_longitude, planet_of(t));
         anchor_point = added(target_point, scaled(up, r));
     } else {
         anchor_point = target_point;

@@ -22,9 +22,9 @@ enum target_kind_value : std::uint8_t {
 
 struct target_record {
     std::uint8_t target_kind = target_free_point;
-    int a = 0;                   // object index: satellite, minor body number, spacecraft, point
-    int b = 0;                   // planet index 0 Mercury .. 8 Pluto
-    int c = 0;                   // HIP number
+    int a = 0;                    // object index: satellite, minor body number, spacecraft, point
+    int b = 0;                    // planet index 0 Mercury .. 8 Pluto
+    int c = 0;                    // HIP number
     double viewing_distance = 1;  // parsecs; used by kinds 5 to 8
 };
 

@@ -1,5 +1,4 @@
 #include "deep_sky/celestial_grids.h"
-#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void build_grid_sphere_list() {}

@@ -1,5 +1,4 @@
 #include "deep_sky/constellations.h"
-#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void read_constellations() {}

@@ -1,5 +1,4 @@
 #include "deep_sky/galaxies.h"
-#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void read_nearby_galaxies() {}

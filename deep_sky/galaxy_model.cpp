@@ -1,5 +1,4 @@
 #include "deep_sky/galaxy_model.h"
-#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void read_galaxy_model() {}

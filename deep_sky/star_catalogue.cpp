@@ -1,5 +1,4 @@
 #include "deep_sky/star_catalogue.h"
-#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 bool read_star_catalogue(std::FILE* file) {

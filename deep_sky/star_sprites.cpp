@@ -1,5 +1,4 @@
 #include "deep_sky/star_sprites.h"
-#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void build_star_sprite_lists() {}

@@ -1,5 +1,4 @@
 #include "presentation/camera_path.h"
-#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void reset_path_intervals() {}

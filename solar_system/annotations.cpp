@@ -1,5 +1,4 @@
 #include "solar_system/annotations.h"
-#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void create_planet_orbits() {}

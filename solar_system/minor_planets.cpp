@@ -1,5 +1,4 @@
 #include "solar_system/minor_planets.h"
-#include "core/view_camera.h"
 
 void update_minor_planet_positions(double) {}
 bool read_minor_planets(std::FILE*) { return false; }

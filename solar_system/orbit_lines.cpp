@@ -1,5 +1,4 @@
 #include "solar_system/orbit_lines.h"
-#include "core/view_camera.h"
 
 void update_satellite_orbits(double) {}
 void rebuild_orbit_lines() {}

@@ -1,5 +1,4 @@
 #include "solar_system/scene_objects.h"
-#include "core/view_camera.h"
 
 // Not built yet: each call does nothing.
 void build_oort_cloud() {}

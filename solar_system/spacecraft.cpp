@@ -1,5 +1,4 @@
 #include "solar_system/spacecraft.h"
-#include "core/view_camera.h"
 
 void update_spacecraft_positions(double) {}
 void load_spacecraft() {}

@@ -37,13 +37,13 @@ class frame_order_test : public ::testing::Test {
     trace calls;
 };
 
-const trace far_layer = {"draw_milky_way_background",    "draw_stars_far",
-                         "draw_spacecraft_trajectories/far", "draw_our_galaxy/far",
-                         "draw_orbit_lines/far",         "draw_solar_system_objects/far"};
-const trace near_layer = {"draw_our_galaxy/near",           "draw_our_galaxy_label",
-                          "draw_stars_near",                "draw_star_labels_in_space",
-                          "draw_minor_planet_points",       "draw_spacecraft_trajectories/near",
-                          "draw_spacecraft_models",         "draw_solar_system_objects/near",
+const trace far_layer = {
+    "draw_milky_way_background", "draw_stars_far",       "draw_spacecraft_trajectories/far",
+    "draw_our_galaxy/far",       "draw_orbit_lines/far", "draw_solar_system_objects/far"};
+const trace near_layer = {"draw_our_galaxy/near",     "draw_our_galaxy_label",
+                          "draw_stars_near",          "draw_star_labels_in_space",
+                          "draw_minor_planet_points", "draw_spacecraft_trajectories/near",
+                          "draw_spacecraft_models",   "draw_solar_system_objects/near",
                           "draw_orbit_lines/near"};
 
 trace space_view_pass() {
@@ -95,15 +95,15 @@ TEST_F(frame_order_test, every_layer_flag_in_its_place) {
     const trace expected = {
         "project_stars_in_space", "draw_milky_way_background", "draw_stars_far",
         "draw_equatorial_grid", "draw_galactic_grid", "draw_constellation_lines/far",
-        "draw_constellation_boundaries", "draw_constellation_figures",
-        "draw_constellation_names", "draw_spacecraft_trajectories/far", "draw_quasars",
-        "draw_nearby_galaxies", "draw_sdss_galaxies", "draw_orbit_lines/far",
-        "draw_solar_system_objects/far", "clear_depth", "draw_quasars", "draw_nearby_galaxies",
-        "draw_sdss_galaxies", "draw_our_galaxy_label", "draw_globular_clusters",
-        "draw_cluster_model", "draw_stars_near", "draw_constellation_lines/near",
-        "draw_minor_planet_points", "draw_spacecraft_trajectories/near",
-        "draw_spacecraft_models", "draw_solar_system_objects/near", "draw_orbit_lines/near",
-        "draw_ecliptic_plane", "draw_scale_grid", "draw_path",
+        "draw_constellation_boundaries", "draw_constellation_figures", "draw_constellation_names",
+        "draw_spacecraft_trajectories/far", "draw_quasars", "draw_nearby_galaxies",
+        "draw_sdss_galaxies", "draw_orbit_lines/far", "draw_solar_system_objects/far",
+        "clear_depth", "draw_quasars", "draw_nearby_galaxies", "draw_sdss_galaxies",
+        "draw_our_galaxy_label", "draw_globular_clusters", "draw_cluster_model", "draw_stars_near",
+        "draw_constellation_lines/near", "draw_minor_planet_points",
+        "draw_spacecraft_trajectories/near", "draw_spacecraft_models",
+        "draw_solar_system_objects/near", "draw_orbit_lines/near", "draw_ecliptic_plane",
+        "draw_scale_grid", "draw_path",
         // screen-fixed overlays, then the panel of the mode
         "draw_date", "draw_path_info", "draw_key_help", "draw_image_display"};
     EXPECT_EQ(frame(), expected);
@@ -121,10 +121,8 @@ TEST_F(frame_order_test, panels_subtitle_menu_after_the_scene) {
         trace after;
     };
     const row rows[] = {
-        {1, {"draw_step_indicator", "draw_subtitle"}},
-        {2, {"draw_subtitle", "draw_menu_stack"}},
-        {3, {"draw_orbit_frame", "draw_subtitle"}},
-        {4, {"draw_title_pages", "draw_subtitle"}},
+        {1, {"draw_step_indicator", "draw_subtitle"}}, {2, {"draw_subtitle", "draw_menu_stack"}},
+        {3, {"draw_orbit_frame", "draw_subtitle"}},    {4, {"draw_title_pages", "draw_subtitle"}},
         {6, {"draw_chart_mode", "draw_subtitle"}},
     };
     for (const row& r : rows) {

@@ -137,8 +137,11 @@ TEST(luminance, weights_of_the_grey_anaglyph) {
         std::uint8_t rgb[3];
         int want;
     };
-    const row rows[] = {{{255, 255, 255}, 255}, {{255, 0, 0}, 76}, {{0, 255, 0}, 149},
-                        {{0, 0, 255}, 29},      {{0, 0, 0}, 0}};
+    const row rows[] = {{{255, 255, 255}, 255},
+                        {{255, 0, 0}, 76},
+                        {{0, 255, 0}, 149},
+                        {{0, 0, 255}, 29},
+                        {{0, 0, 0}, 0}};
     for (const row& r : rows) EXPECT_EQ(luminance(r.rgb), r.want);
 }
 

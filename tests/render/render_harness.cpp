@@ -60,8 +60,8 @@ rgb_pixel pixel_at(const image_buffer& image, int x, int y) {
 
 std::string compare_with_reference(const std::string& name, const image_buffer& actual,
                                    int tolerance) {
-    const std::string reference_path = std::string(CELVAN_TEST_DATA_DIR) + "/render/" + name +
-                                       ".png";
+    const std::string reference_path =
+        std::string(CELVAN_TEST_DATA_DIR) + "/render/" + name + ".png";
     const char* update = std::getenv("CELVAN_UPDATE_REFERENCES");
     if (update && std::string(update) == "1") {
         if (!save_png(actual, reference_path)) return "cannot write " + reference_path;

@@ -21,8 +21,7 @@ TEST(scene_modelview, matches_the_view_state_with_screen_pose_and_start_orientat
     };
     const row rows[] = {
         {quatd{}, quatd{}, {0, 0, 0}},
-        {quatd_from_axis_angle(-0.4, {0, 1, 0}), quatd_from_axis_angle(0.3, {1, 0, 0}),
-         {3, -1, 2}},
+        {quatd_from_axis_angle(-0.4, {0, 1, 0}), quatd_from_axis_angle(0.3, {1, 0, 0}), {3, -1, 2}},
     };
     for (const row& r : rows) {
         reset_screen_geometry();

@@ -130,9 +130,9 @@ TEST_F(view_camera_test, without_a_screen_file_the_transform_is_the_cameras) {
     // The camera position lands at the eye; a point ahead lands on -z at scale x distance.
     const vec3d at_eye = apply(s, camera.position);
     EXPECT_NEAR(length_vec3d(at_eye), 0, 1e-9);
-    const vec3d ahead = apply(s, {camera.position.x + camera.forward.x * 2,
-                                  camera.position.y + camera.forward.y * 2,
-                                  camera.position.z + camera.forward.z * 2});
+    const vec3d ahead = apply(
+        s, {camera.position.x + camera.forward.x * 2, camera.position.y + camera.forward.y * 2,
+            camera.position.z + camera.forward.z * 2});
     EXPECT_NEAR(ahead.z, -500, 1e-9);
     EXPECT_NEAR(ahead.x, 0, 1e-9);
     EXPECT_NEAR(ahead.y, 0, 1e-9);

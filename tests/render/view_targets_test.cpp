@@ -40,11 +40,15 @@ TEST_F(view_targets_test, table_rows) {
         double distance;
     };
     const row rows[] = {
-        {0, target_free_point, 0, 0, 0, 1},       {1, target_sun, 0, 0, 0, 1},
-        {4, target_planet, 0, 2, 0, 1},           {10, target_planet, 0, 8, 0, 1},
-        {12, target_minor_body, 90377, 1, 0, 1},  {14, target_satellite, 3, 1, 0, 1},
+        {0, target_free_point, 0, 0, 0, 1},
+        {1, target_sun, 0, 0, 0, 1},
+        {4, target_planet, 0, 2, 0, 1},
+        {10, target_planet, 0, 8, 0, 1},
+        {12, target_minor_body, 90377, 1, 0, 1},
+        {14, target_satellite, 3, 1, 0, 1},
         {15, target_spacecraft, 0, 0, 0, 1e4 * km_in_pc},
-        {21, target_star, 0, 1, 32349, 10},       {24, target_deep_sky, 0, 0, 0, 200},
+        {21, target_star, 0, 1, 32349, 10},
+        {24, target_deep_sky, 0, 0, 0, 200},
         {29, target_deep_sky, 5, 0, 0, 3.8e9},
     };
     for (const row& r : rows) {
