@@ -7,3 +7,4 @@ bool read_star_catalogue(std::FILE* file) {
 }
 void read_star_names() {}
 void read_exoplanets() {}
+void draw_star_labels_in_space(const view_state&) {}
