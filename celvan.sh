@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELVAN_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target celvan
-# The default catalogues are built once from the installed public packages.
+# The default catalogues and textures are built once from the installed public packages.
 [ -f data/hip.dat ] || scripts/build-data data build
+[ -f textures/earth.jpg ] || scripts/build-textures textures data
 exec build/celvan "$@"

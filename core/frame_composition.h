@@ -1,6 +1,56 @@
 #pragma once
-// Frame composition: depth layers, stereo and overlays. Start-up calls these now; their bodies come
-// with that work.
+// Frame composition: one frame of the live view with its far and near depth layers, the two
+// anaglyph stereo modes and the screen-fixed overlays, drawn in a fixed order.
+#include <atomic>
+#include <cstdint>
 
+#include "core/view_camera.h"
+#include "foundation/image_buffer.h"
+
+// Settings the frame reads; the replicated setters store them.
+struct frame_settings {
+    std::atomic<int> stereo_mode{0};       // 0 none, 1 grey anaglyph, 2 colour anaglyph
+    std::atomic<int> interaction_mode{0};  // 0 .. 6
+    std::atomic<float> global_fade{1.0f};
+    std::atomic<bool> controller_connected{false};
+    std::atomic<bool> subtitles_shown{false}, title_shown{false}, version_info_shown{false},
+        debug_info_shown{false}, view_info_shown{false}, path_info_shown{false},
+        key_help_shown{false}, right_eye_only{false}, fps_shown{false}, date_shown{false};
+    std::atomic<bool> equatorial_grid_shown{false}, galactic_grid_shown{false},
+        ecliptic_shown{false};
+    std::atomic<int> scale_line_bits{0};
+    std::atomic<int> star_display_bits{0x01};
+    std::atomic<int> constellation_display_bits{0};
+    std::atomic<int> galaxy_display_bits{0x01};
+};
+extern frame_settings frame_flags;
+
+// Every drawer the frame calls first passes through this hook when one is set, by its name;
+// a hook that returns true has drawn in its place. Tests trace the order and draw stand-ins.
+using frame_drawer_hook = bool (*)(const char* drawer, const view_state* state);
+extern frame_drawer_hook frame_hook;
+
+// One frame into the current context; the caller swaps the buffers.
 void render_frame();
+void render_view(const view_state& state);
+void render_scene(view_state state);
+void render_space_view(const view_state& state);
+void render_far_layer(view_state state);
+void render_near_layer(view_state state);
+void render_colour_anaglyph(const view_state& state);
+void render_grey_anaglyph(const view_state& state);
+
+// The grey anaglyph's read-backs over the current viewport (its origin included).
+void capture_left_luminance();
+void compose_grey_anaglyph();
+// L = (299 R + 587 G + 114 B) / 1000 of an RGB pixel.
+std::uint8_t luminance(const std::uint8_t* rgb);
+// The two luminance buffers: [0] the last read-back, [1] the composed picture.
+const image_buffer& anaglyph_buffer(int index);
+void release_anaglyph_buffers();
+
+// The modelview of the scene: the screen matrix, then world to eye of the start orientation
+// and of the state's camera, without translation.
+void load_scene_modelview(const view_state& state);
+void draw_fade_quad(const view_frustum& frustum, float fade);
 void draw_window_size_label();

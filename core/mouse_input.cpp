@@ -161,7 +161,7 @@ void on_right_button(bool down, int x, int y) {
             return;
         }
         drag.zoom_start_fov = surface_field_of_view;
-        drag.zoom_start_distance = view_distance;
+        drag.zoom_start_distance = view_distance();
         drag.zoom_start_x = x;
         drag.zoom_start_y = y;
         drag.last_drag = 0;
@@ -207,7 +207,7 @@ void drag_zoom(double x) {
         if (fov >= 0.01 && fov <= 180) set_surface_field_of_view(static_cast<float>(fov));
         return;
     }
-    const double before = view_distance;
+    const double before = view_distance();
     const double distance = zoom_drag_value(drag.zoom_start_distance, x);
     change_view_distance(distance);
     fire_crossed_distance_trigger(before, distance);
@@ -226,6 +226,7 @@ void wheel_zoom(int wheel_delta) {
 bool pick_surface_point(int x, int y, double& latitude, double& longitude) {
     const double r = current_planet_radius_scene();
     const camera_record& camera = current_camera;
+    const vec3d view_anchor = view_anchor_position();
     const vec3d to_anchor{view_anchor.x - camera.position.x, view_anchor.y - camera.position.y,
                           view_anchor.z - camera.position.z};
     const double anchor_distance = std::sqrt(to_anchor.x * to_anchor.x + to_anchor.y * to_anchor.y +
@@ -254,6 +255,7 @@ void fly_to_picked_point(int x, int y) {
     std::lock_guard<std::mutex> hold(scene_lock);
     if (view_mode != space_view || !current_target_is_planet()) return;
     const double r = current_planet_radius_scene();
+    const vec3d view_anchor = view_anchor_position();
     const vec3d c{view_anchor.x - current_camera.position.x,
                   view_anchor.y - current_camera.position.y,
                   view_anchor.z - current_camera.position.z};

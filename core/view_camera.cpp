@@ -1,9 +1,43 @@
 #include "core/view_camera.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+
+#include "core/configuration.h"
+#include "core/screen_geometry.h"
+#include "foundation/math3d.h"
+#include "solar_system/orientations.h"
+#include "solar_system/time_hub.h"
+
 namespace {
 
-// IAU 2012 astronomical unit over the parsec (648000 / pi au).
-constexpr double parsecs_per_au = 1.0 / 206264.80624709636;
+// IAU 2012 B2 au (149 597 870.7 km) and IAU 2015 B2 parsec (648000/pi au), in km.
+constexpr double km_per_parsec = 149597870.7 * 648000.0 / std::numbers::pi;
+constexpr double parsecs_per_km = 1.0 / km_per_parsec;
+constexpr double parsecs_per_au = 149597870.7 * parsecs_per_km;
+constexpr double max_view_distance = 2e13;
+constexpr double max_pitch = 1.6580627893946132;  // 95 degrees
+
+std::atomic<double> distance_pc{3.0 * parsecs_per_au};
+
+std::mutex view_copy_lock;
+view_state view_copy;
+
+vec3d minus(const vec3d& a, const vec3d& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+vec3d scaled(const vec3d& v, double s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+mat3d scaled(const mat3d& m, double s) {
+    mat3d r = m;
+    for (auto& row : r.m)
+        for (double& e : row) e *= s;
+    return r;
+}
 
 }  // namespace
 
@@ -11,15 +45,205 @@ int view_mode = surface_view;
 float surface_azimuth = 180.0f;
 float surface_altitude = 22.5f;
 float surface_field_of_view = 45.0f;
-double view_distance = 3.0 * parsecs_per_au;
 bool camera_moved = false;
 camera_record current_camera;
-vec3d view_anchor;
+
+void set_camera_orientation(const quatd& orientation, camera_record& camera) {
+    const double n = std::sqrt(orientation.w * orientation.w + orientation.x * orientation.x +
+                               orientation.y * orientation.y + orientation.z * orientation.z);
+    // A zero or broken quaternion keeps the camera as it was.
+    if (!(n > 0) || !std::isfinite(n)) return;
+    camera.orientation = quatd_div_scalar(orientation, n);
+    quatd_to_axes(camera.orientation, camera.right, camera.up, camera.forward);
+}
 
 void set_camera_orientation(const quatd& orientation) {
-    current_camera.orientation = orientation;
+    set_camera_orientation(orientation, current_camera);
+}
+
+quatd camera_orientation(const camera_record& camera) {
+    return camera.orientation;
+}
+
+void camera_axes(const camera_record& camera, vec3d& right, vec3d& up, vec3d& forward) {
+    right = camera.right;
+    up = camera.up;
+    forward = camera.forward;
+}
+
+void set_camera_scale(camera_record& camera, double scale) {
+    camera.scale = scale;
+}
+
+void set_camera_back_from(camera_record& camera, const vec3d& point, double distance) {
+    camera.position = minus(point, scaled(camera.forward, distance));
+}
+
+double field_of_view_factor() {
+    return config.screen_w / 180.0 * 2000.0;
+}
+
+double view_distance() {
+    return distance_pc.load();
+}
+
+double view_scale(double distance) {
+    return field_of_view_factor() / distance;
+}
+
+double view_scale() {
+    return view_scale(view_distance());
+}
+
+bool set_view_distance(double d) {
+    if (!std::isfinite(d) || !(d > 0)) return false;
+    d = std::min(d, max_view_distance);
+    if (current_target_is_planet()) {
+        const double r = planet_drawn_radius_km(current_target_planet(), view_mode == surface_view);
+        d = std::max(d, 0.0005 * r * parsecs_per_km);
+    }
+    distance_pc.store(d);
+    return true;
+}
+
+float pixel_angle(int width, int height) {
+    const int shorter = std::max(1, std::min(width, height));
+    return static_cast<float>(config.screen_w / shorter / config.screen_z);
+}
+
+view_frustum near_frustum(int width, int height) {
+    if (custom_frustum_enabled()) return fixed_near_frustum();
+    return compute_eye_frustum(width, height, config.near_z, config.mid_z,
+                               config.eye_offset - config.screen_offset_x);
+}
+
+view_frustum far_frustum(int width, int height) {
+    if (custom_frustum_enabled()) return fixed_far_frustum();
+    return compute_eye_frustum(width, height, config.mid_z, config.far_z,
+                               config.eye_offset - config.screen_offset_x);
+}
+
+void set_near_frustum(view_state& state) {
+    state.frustum = near_frustum(state.width, state.height);
+    state.near_layer = true;
+}
+
+void set_far_frustum(view_state& state) {
+    state.frustum = far_frustum(state.width, state.height);
+    state.near_layer = false;
 }
 
 view_frustum current_near_frustum() {
-    return view_frustum{-1, -1, 1, 1, 1, 1000};
+    const view_state s = current_view_state();
+    if (s.width > 0 && s.height > 0) return near_frustum(s.width, s.height);
+    return near_frustum(config.win_w, config.win_h);
+}
+
+double sky_sphere_radius() {
+    return config.far_z * 0.5 / view_scale();
+}
+
+float fade_angle_factor() {
+    return config.fade_angle_factor;
+}
+void set_fade_angle_factor(float f) {
+    config.fade_angle_factor = f;
+}
+char eye_letter() {
+    return config.eye_clr;
+}
+void set_eye_letter(char letter) {
+    config.eye_clr = (letter == 'L' || letter == 'R') ? letter : 'C';
+}
+float eye_offset() {
+    return config.eye_offset;
+}
+void set_eye_offset(float offset) {
+    config.eye_offset = offset;
+}
+void set_screen_offset_x(float offset) {
+    config.screen_offset_x = offset;
+}
+
+double near_planet_pitch(double distance, double radius) {
+    if (!(radius > 0) || !(distance >= 0) || !(distance < 2 * radius)) return 0;
+    double t = 1;
+    if (distance >= 1.002 * radius) {
+        // Angular radius of the 1.002 r sphere, normalised between d = 2r (0) and 1.002 r (1).
+        const double far_angle = std::asin(1.002 / 2.0);
+        t = (std::asin(1.002 * radius / distance) - far_angle) / (std::asin(1.0) - far_angle);
+        t = std::clamp(t, 0.0, 1.0);
+    }
+    const double s = t <= 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    return s * max_pitch;
+}
+
+void build_view_state(double julian_date, const camera_record& camera, view_state& out, int width,
+                      int height) {
+    out.julian_date = julian_date;
+    out.current_camera = camera;
+    out.target = current_target_record();
+    out.view_anchor = view_anchor_position();
+    out.width = width;
+    out.height = height;
+    out.camera_scale = camera.scale;
+    out.view_distance = field_of_view_factor() / camera.scale;
+    out.sky_sphere_scale = config.far_z * 0.5f;
+    out.surface_field_of_view = surface_field_of_view;
+    out.frustum = near_frustum(width, height);
+    out.near_layer = true;
+    out.language = ui_language_value();
+    out.pixel_angle = pixel_angle(width, height);
+    out.text_size = 1.2f * config.text_size;
+
+    // Near a planet in Horizontal landing mode the view turns toward the horizon. Only this
+    // frame's copy turns: the controls' camera stays, or the pitch would add up every frame.
+    if (view_mode == space_view && out.target.target_kind == target_planet && landing_mode() == 0) {
+        const vec3d to_target = minus(target_position(), camera.position);
+        const double angle = near_planet_pitch(length_vec3d(to_target), target_radius());
+        if (angle != 0) {
+            const quatd r = quatd_from_axis_angle(angle, camera.right);
+            set_camera_orientation(quatd_mul(r, camera.orientation), out.current_camera);
+        }
+    }
+
+    out.effective_camera = out.current_camera;
+    set_camera_orientation(quatd_mul(out.current_camera.orientation, screen_orientation()),
+                           out.effective_camera);
+
+    // World to eye: M_s (M_b (s M_c (x - P)) - T), all from the pitched camera.
+    const double s = out.camera_scale;
+    const mat3d mc = scaled(quatd_to_mat3d(quatd_inverse(out.current_camera.orientation)), s);
+    const mat3d mb = quatd_to_mat3d(quatd_inverse(base_orientation()));
+    const mat3d ms = quatd_to_mat3d(quatd_inverse(screen_orientation()));
+    out.rotation = mat3d_mul(ms, mat3d_mul(mb, mc));
+    const vec3d moved = mat3d_mul_vec3d(mc, out.effective_camera.position);
+    const vec3d in_base = mat3d_mul_vec3d(mb, scaled(moved, -1));
+    out.translation = mat3d_mul_vec3d(ms, minus(in_base, screen_translation()));
+}
+
+void place_camera(view_state& out, int width, int height) {
+    const double f = field_of_view_factor();
+    const vec3d anchor = view_anchor_position();
+    if (view_mode == space_view) {
+        current_camera.scale = f / view_distance();
+        set_camera_back_from(current_camera, anchor, config.obj_z / current_camera.scale);
+    } else {
+        current_camera.scale = f / parsecs_per_km;  // the surface scene is drawn in kilometres
+        current_camera.position = anchor;
+        set_camera_orientation(surface_view_frame(config.landing_latitude, config.landing_longitude,
+                                                  current_target_planet(), surface_azimuth,
+                                                  surface_altitude));
+    }
+    build_view_state(current_julian_date(), current_camera, out, width, height);
+}
+
+void set_current_view_state(const view_state& state) {
+    std::lock_guard<std::mutex> hold(view_copy_lock);
+    view_copy = state;
+}
+
+view_state current_view_state() {
+    std::lock_guard<std::mutex> hold(view_copy_lock);
+    return view_copy;
 }

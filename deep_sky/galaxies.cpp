@@ -5,3 +5,6 @@ void read_nearby_galaxies() {}
 void read_sdss_galaxies() {}
 void read_sdss_quasars() {}
 void build_galaxy_sprite_lists() {}
+void draw_quasars(const view_state&) {}
+void draw_nearby_galaxies(const view_state&) {}
+void draw_sdss_galaxies(const view_state&) {}

@@ -6,3 +6,9 @@ void read_nearby_galaxies();
 void read_sdss_galaxies();
 void read_sdss_quasars();
 void build_galaxy_sprite_lists();
+
+struct view_state;
+// Drawn in the frame; empty until that work comes.
+void draw_quasars(const view_state& state);
+void draw_nearby_galaxies(const view_state& state);
+void draw_sdss_galaxies(const view_state& state);

@@ -4,3 +4,5 @@
 void read_globular_clusters() {}
 void read_cluster_model() {}
 void build_cluster_model() {}
+void draw_globular_clusters(const view_state&) {}
+void draw_cluster_model(const view_state&) {}

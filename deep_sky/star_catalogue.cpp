@@ -218,3 +218,6 @@ const star_record& star_record_by_hip(std::int32_t hip) {
 vec3d star_position_by_hip(std::int32_t hip) {
     return star_record_by_hip(hip).position;
 }
+
+// The label drawers take the view state; they come with the star drawing.
+void draw_star_labels_in_space(const view_state&) {}

@@ -108,3 +108,7 @@ bool star_exists(std::int32_t hip);
 std::size_t star_index_by_hip(std::int32_t hip);
 const star_record& star_record_by_hip(std::int32_t hip);
 vec3d star_position_by_hip(std::int32_t hip);
+
+struct view_state;
+// The label pass of the space view; empty until the drawers come.
+void draw_star_labels_in_space(const view_state& state);

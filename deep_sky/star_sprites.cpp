@@ -53,3 +53,7 @@ GLuint star_texture() {
 GLuint star_sprite_list_base() {
     return list_base;
 }
+
+// The frame's drawers take the view state; they come with the star drawing.
+void project_stars_in_space(const view_state&, float) {}
+void draw_stars(const view_state&, int) {}

@@ -10,3 +10,8 @@ void create_star_texture();
 
 GLuint star_texture();           // 0 before create_star_texture or after a failed upload
 GLuint star_sprite_list_base();  // 0 before build_star_sprite_lists
+
+struct view_state;
+// The frame's projection and the star layers; empty until the drawers come.
+void project_stars_in_space(const view_state& state, float factor);
+void draw_stars(const view_state& state, int far_layer);

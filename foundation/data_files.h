@@ -13,7 +13,7 @@ struct directory_spec {
 void set_directory_spec(directory_spec& spec, const std::string& text);
 
 // The name's own directory is dropped (so a listed name cannot climb out of its directory) and
-// the rest joined to the spec. When no file of that exact name exists but one whose name differs
+// the rest joined to the directory. When no file of that exact name exists but one whose name differs
 // only in letter case does, that one's path is returned. Empty when the name holds no file name
 // (empty, ".", "..", or ending in a separator).
 std::string data_file_path(const directory_spec& spec, const std::string& name);

@@ -2,3 +2,5 @@
 
 // Not built yet: each call does nothing.
 void reset_path_intervals() {}
+void draw_path(const view_state&) {}
+void draw_path_info() {}

@@ -3,3 +3,8 @@
 // come with that work.
 
 void reset_path_intervals();
+
+struct view_state;
+// Drawn in the frame; empty until that work comes.
+void draw_path(const view_state& state);
+void draw_path_info();

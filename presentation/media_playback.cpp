@@ -21,3 +21,4 @@ bool player_holds_media() {
 void repaint_player() {}
 void drain_player_events() {}
 void close_movie() {}
+void draw_image_display() {}

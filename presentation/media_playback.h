@@ -11,3 +11,5 @@ bool player_holds_media();
 void repaint_player();
 void drain_player_events();
 void close_movie();
+// Drawn in the frame; empty until that work comes.
+void draw_image_display();

@@ -4,3 +4,8 @@
 bool path_recording() {
     return false;
 }
+void capture_path_frame() {}
+void render_path_preview() {}
+bool path_preview_running() {
+    return false;
+}

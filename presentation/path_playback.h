@@ -3,3 +3,7 @@
 #include <atomic>
 
 bool path_recording();
+// Drawn in the frame; empty until that work comes.
+void capture_path_frame();
+void render_path_preview();
+bool path_preview_running();

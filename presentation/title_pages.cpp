@@ -6,3 +6,5 @@ bool load_credit_script(int language, const std::string& file_name) {
     (void)file_name;
     return false;
 }
+void draw_title_pages() {}
+void draw_subtitle() {}

@@ -4,3 +4,6 @@
 #include <string>
 
 bool load_credit_script(int language, const std::string& file_name);
+// Drawn in the frame; empty until that work comes.
+void draw_title_pages();
+void draw_subtitle();

@@ -4,3 +4,4 @@
 void create_planet_orbits() {}
 void create_satellite_orbits() {}
 void create_distance_circles() {}
+void draw_scale_grid(const view_state&) {}

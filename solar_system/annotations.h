@@ -5,3 +5,7 @@
 void create_planet_orbits();
 void create_satellite_orbits();
 void create_distance_circles();
+
+struct view_state;
+// Drawn in the frame; empty until that work comes.
+void draw_scale_grid(const view_state& state);

@@ -12,3 +12,7 @@ bool read_trans_neptunian_objects(std::FILE* file);
 bool read_small_object_names(std::FILE* file);
 void create_minor_planet_orbits();
 void register_large_bodies();
+
+struct view_state;
+// Drawn in the frame; empty until that work comes.
+void draw_minor_planet_points(const view_state& state);

@@ -2,3 +2,5 @@
 
 void update_spacecraft_positions(double) {}
 void load_spacecraft() {}
+void draw_spacecraft_trajectories(const view_state&) {}
+void draw_spacecraft_models(const view_state&) {}

@@ -1,0 +1,30 @@
+#pragma once
+// Small view services of the drawers: fade ramps, billboards and labels in the current
+// modelview, the headlight and the ecliptic marker. The GL aids need a current context.
+#include "core/view_camera.h"
+#include "foundation/math_types.h"
+
+// Fades; every result lies in [0, 1].
+// 1 while a / b is under 0.2, falling to 0 at a / b = 1.
+float fade_below_ratio(double a, double b);
+// 0 up to a / b = 1, rising to 1 at a / b = 5.
+float fade_above_ratio(double a, double b);
+// 1 while the angular diameter 2r / |p| is at least FadeAngleFactor x x, else its cube ratio.
+float apparent_size_fade(const vec3d& p, double r, double x);
+// 1 - (b - c) / (b - a) once b passes c.
+float fade_past_limit(double a, double b, double c);
+// 0 outside [a, b]; fades in over 0.02 d above a and out over 0.3 d below b (at most 0.9).
+float label_alpha_in_range(double a, double b, double value, double d);
+
+// Billboards: turn the modelview's rotation to face the eye, keeping its translation.
+float face_viewer();
+float face_viewer_at(const vec3d& p);
+float face_viewer_keep_scale();
+void place_marker_label(const vec3d& p, float offset, float size, float scale,
+                        float reference_distance, bool scale_offset, bool flip);
+void place_label(float offset, float angle_degrees, float size, float offset_scale,
+                 bool scale_offset);
+void load_overlay_modelview();
+
+void set_headlight(const view_state& state);
+void draw_ecliptic_plane(const view_state& state);

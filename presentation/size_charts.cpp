@@ -1,0 +1,2 @@
+#include "presentation/size_charts.h"
+void draw_chart_mode() {}
