@@ -1,0 +1,79 @@
+#include "solar_system/body_shapes.h"
+
+#include "solar_system/planets.h"
+
+const std::array<planet_shape_row, planet_shape_count> planet_shape = {{
+    {2439.7, 0, 0, 0, 0},
+    {6051.8, 0, 0, 0, 0},
+    {6378.14, 0.0034, 0, 0, 0},
+    {3396.19, 0.0052, 0, 0, 0},
+    {71492, 0.065, 0, 0, 0},
+    {60268, 0.108, 1, 1.236, 2.27},
+    {25559, 0.023, 1, 1.487, 2.001},
+    {24764, 0.017, 0, 0, 0},
+    {1153, 0, 0, 0, 0},
+    {900, 0, 0, 0, 0},
+    {1200, 0, 0, 0, 0},
+}};
+
+const std::array<magnification_values, magnification_row_count> size_magnification = {{
+    {1, 1, 1, 1, 1},
+    {500, 1, 25, 20, 1},
+    {1000, 25, 50, 100, 5},
+    {1500, 50, 70, 200, 10},
+}};
+
+namespace {
+
+bool valid_shape(int i) {
+    return i >= 0 && i < planet_shape_count;
+}
+
+}  // namespace
+
+const magnification_values& magnification_row(int row_index) {
+    if (row_index < 0 || row_index >= magnification_row_count) row_index = 0;
+    return size_magnification[static_cast<std::size_t>(row_index)];
+}
+
+const magnification_values& magnification_row() {
+    return magnification_row(current_magnification_row.load());
+}
+
+double planet_equatorial_radius(int i) {
+    return valid_shape(i) ? planet_shape[static_cast<std::size_t>(i)].radius_km : 0;
+}
+
+double planet_flattening(int i) {
+    return valid_shape(i) ? planet_shape[static_cast<std::size_t>(i)].flattening : 0;
+}
+
+bool planet_has_rings(int i) {
+    return valid_shape(i) && planet_shape[static_cast<std::size_t>(i)].has_rings != 0;
+}
+
+void planet_ring_radii(int i, double& inner, double& outer) {
+    inner = outer = 0;
+    if (!planet_has_rings(i)) return;
+    inner = planet_shape[static_cast<std::size_t>(i)].ring_inner;
+    outer = planet_shape[static_cast<std::size_t>(i)].ring_outer;
+}
+
+double drawn_ring_outer_radius(int i) {
+    switch (i) {
+        case 5:
+            return 2.329;
+        case 6:
+            return 2.001;
+        default:
+            return 0;
+    }
+}
+
+double body_radius(int i, bool surface_view, int row_index) {
+    return planet_equatorial_radius(i) * magnification_row(row_index)[surface_view ? 3 : 0];
+}
+
+double body_radius(int i, bool surface_view) {
+    return body_radius(i, surface_view, current_magnification_row.load());
+}

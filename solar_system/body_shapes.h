@@ -1,0 +1,46 @@
+#pragma once
+// The sizes every body is drawn with: the shape table of the planets and dwarf planets and the
+// table of size factors chosen by the magnification setting.
+#include <array>
+
+struct planet_shape_row {
+    double radius_km = 0;  // equatorial
+    double flattening = 0;
+    int has_rings = 0;
+    double ring_inner = 0;  // in equatorial radii
+    double ring_outer = 0;
+};
+
+// Rows 0 Mercury .. 8 Pluto, 9 Sedna, 10 Eris.
+constexpr int planet_shape_count = 11;
+extern const std::array<planet_shape_row, planet_shape_count> planet_shape;
+
+// Rows by magnification setting (0..3). Columns: 0 planets and the Moon in space view, 1 the Sun
+// in space view, 2 the Moon's distance factor, 3 planets in surface view, 4 the Sun and the Moon in
+// surface view.
+constexpr int magnification_row_count = 4;
+constexpr int magnification_column_count = 5;
+using magnification_values = std::array<double, magnification_column_count>;
+extern const std::array<magnification_values, magnification_row_count> size_magnification;
+
+// The row for a setting value; a value out of range falls back to row 0.
+const magnification_values& magnification_row(int row_index);
+// The row of the setting in force.
+const magnification_values& magnification_row();
+
+// Table columns; an index out of range gives 0 (no rings).
+double planet_equatorial_radius(int i);
+double planet_flattening(int i);
+bool planet_has_rings(int i);
+void planet_ring_radii(int i, double& inner, double& outer);
+// Outer edge of the ring mesh that is drawn, in equatorial radii (wider than the table's column
+// for Saturn); 0 for a planet without rings.
+double drawn_ring_outer_radius(int i);
+
+// Drawn radius in km: the equatorial radius times column 0 (space view) or column 3 (surface
+// view) of the given magnification row.
+double body_radius(int i, bool surface_view, int row_index);
+// The same with the magnification row in force.
+double body_radius(int i, bool surface_view);
+
+constexpr double sun_radius_km = 696000.0;
