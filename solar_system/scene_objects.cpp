@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/configuration.h"
+#include "core/view_camera.h"
+#include "core/view_targets.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
 #include "solar_system/oort_cloud.h"
+#include "solar_system/planets.h"
+#include "solar_system/satellites.h"
 
 std::vector<object_ref> object_list;
 std::vector<draw_order_entry> draw_order;
+std::atomic<bool> oort_cloud_shown{true};
 
 namespace {
 
@@ -91,6 +97,74 @@ double far_layer_factor(double distance, double camera_scale, double far_z, bool
     if (!(eye_distance > 0)) return 1;
     const double f = 0.8 * far_z / eye_distance;
     return f < 1 ? f : 1;
+}
+
+vec3d object_position(const object_ref& ref) {
+    switch (ref.kind) {
+        case object_planet:
+            return ref.index >= 0 && ref.index < planet_count ? planet_position(ref.index) : vec3d{};
+        case object_satellite:
+            return ref.index >= 0 && ref.index < satellite_count ? satellite_position(ref.index)
+                                                                 : vec3d{};
+        default:
+            return {};
+    }
+}
+
+bool object_displayed(const object_ref& ref) {
+    switch (ref.kind) {
+        case object_planet:
+            return body_display_flag_set(ref.index == 8 ? 3 : 0, body_flag_display);
+        case object_satellite:
+            return body_display_flag_set(1, body_flag_display);
+        case object_minor_planet:
+            // Trans-Neptunian rows use group 3 once the minor-planet table tells them apart.
+            return body_display_flag_set(2, body_flag_display);
+        case object_oort_cloud:
+            return oort_cloud_shown.load();
+        case object_distance_circle:
+            return false;
+        default:
+            return true;
+    }
+}
+
+cull_camera cull_camera_of(const view_state& state) {
+    cull_camera c;
+    c.rotation = state.rotation;
+    c.translation = state.translation;
+    c.frustum = state.frustum;
+    c.camera_scale = state.camera_scale;
+    c.near_layer = state.near_layer;
+    return c;
+}
+
+cull_sphere scene_cull_sphere(const object_ref& ref) {
+    cull_sphere s;
+    s.position = object_position(ref);
+    s.displayed = object_displayed(ref);
+    const magnification_values& row = magnification_row();
+    switch (ref.kind) {
+        case object_sun:
+            s.radius = sun_cull_radius(config.glare_size, row);
+            break;
+        case object_planet:
+            s.radius = planet_cull_radius(ref.index, row);
+            break;
+        case object_satellite:
+            s.radius = satellite_cull_radius(satellite_semi_axes(ref.index, false).x);
+            break;
+        case object_minor_planet:
+            s.radius = minor_planet_cull_radius();
+            break;
+        case object_oort_cloud:
+            s.radius = oort_cloud_cull_radius(oort_cloud_radii.middle);
+            break;
+        default:
+            s.radius = default_cull_radius();
+            break;
+    }
+    return s;
 }
 
 void build_oort_cloud() {

@@ -1,6 +1,7 @@
 #pragma once
 // The scene object list: the solar system's bodies, the Oort cloud and every solar-system label,
 // culled against the view volume, sorted by depth and drawn back to front in each depth layer.
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -79,10 +80,22 @@ double default_cull_radius();
 // them that many times smaller; the near layer draws everything at 1.
 double far_layer_factor(double distance, double camera_scale, double far_z, bool near_layer);
 
+// Scene position of an entry by kind: the Sun and the Oort cloud at the origin, planets and
+// satellites where the clock put them; kinds whose tables are not here yet yield the origin.
+vec3d object_position(const object_ref& ref);
+// The display switches of the body groups; distance circles are never drawn through the list.
+bool object_displayed(const object_ref& ref);
+// Whether the Oort cloud is shown.
+extern std::atomic<bool> oort_cloud_shown;
+
+struct view_state;
+cull_camera cull_camera_of(const view_state& state);
+// The entry's culling sphere for the current magnification row and [Sun] GlareSize.
+cull_sphere scene_cull_sphere(const object_ref& ref);
+
 // Start-up calls these.
 void build_oort_cloud();
 void create_oort_cloud_label();
 
-struct view_state;
 // Drawn in the frame; the GL drawing of the bodies is not built yet.
 void draw_solar_system_objects(const view_state& state);

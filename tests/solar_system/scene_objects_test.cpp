@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/view_targets.h"
 #include "foundation/astro.h"
+#include "solar_system/planets.h"
 
 namespace {
 
@@ -179,4 +181,57 @@ TEST(scene_objects, saturn_near_the_frame_edge_keeps_its_rings) {
     s.add({-z + 2.2 * r * std::sqrt(2.0), 0, z}, planet_cull_radius(5, magnification_row(0)));
     std::vector<draw_order_entry> order;
     EXPECT_EQ(build_draw_order(s.list, camera(1e-12f, 1, false), s.resolver(), order), 1);
+}
+
+namespace {
+
+class scene_list_state : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_body_display_flags();
+        solar_system = solar_system_state{};
+        current_magnification_row = 0;
+        oort_cloud_shown = true;
+    }
+    void TearDown() override { SetUp(); }
+};
+
+}  // namespace
+
+TEST_F(scene_list_state, display_switches_by_kind) {
+    const struct {
+        int group, flags;
+        object_ref ref;
+        bool shown;
+    } rows[] = {
+        {0, 0, {object_planet, 4, 0}, false},   {0, body_flag_display, {object_planet, 4, 0}, true},
+        {0, body_flag_display, {object_planet, 8, 0}, false},  // Pluto follows group 3
+        {3, body_flag_display, {object_planet, 8, 0}, true},
+        {3, body_flag_display, {object_planet, 2, 0}, false},
+        {1, body_flag_display, {object_satellite, 0, 0}, true},
+        {1, body_flag_name, {object_satellite, 0, 0}, false},
+        {0, 0xff, {object_distance_circle, 3, 0}, false},
+        {0, 0, {object_sun, 0, 0}, true},       {0, 0, {object_label, 7, 0}, true},
+    };
+    for (const auto& r : rows) {
+        for (int g = 0; g < body_flag_group_count; ++g) set_body_display_flags_value(g, 0);
+        set_body_display_flags_value(r.group, r.flags);
+        EXPECT_EQ(object_displayed(r.ref), r.shown) << r.ref.kind << " " << r.ref.index;
+    }
+    oort_cloud_shown = false;
+    EXPECT_FALSE(object_displayed({object_oort_cloud, 0, -0.1f}));
+}
+
+TEST_F(scene_list_state, culling_sphere_of_a_listed_planet) {
+    set_body_display_flags_value(0, body_flag_display);
+    solar_system.planet_positions[5] = {1, 2, 3};
+    current_magnification_row = 1;
+    const cull_sphere s = scene_cull_sphere({object_planet, 5, 0});
+    EXPECT_TRUE(s.displayed);
+    EXPECT_DOUBLE_EQ(s.position.y, 2);
+    EXPECT_NEAR(s.radius / km(), 2.329 * 60268.0 * 500, 1e-3);
+    // Bad indices come back at the origin with no planet's size.
+    const cull_sphere bad = scene_cull_sphere({object_planet, 40, 0});
+    EXPECT_DOUBLE_EQ(bad.position.x, 0);
+    EXPECT_DOUBLE_EQ(bad.radius, 0);
 }
