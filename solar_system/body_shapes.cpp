@@ -1,6 +1,10 @@
 #include "solar_system/body_shapes.h"
 
+#include "core/view_aids.h"
+#include "foundation/astro.h"
+#include "foundation/math3d.h"
 #include "solar_system/planets.h"
+#include "solar_system/satellites.h"
 
 const std::array<planet_shape_row, planet_shape_count> planet_shape = {{
     {2439.7, 0, 0, 0, 0},
@@ -25,8 +29,14 @@ const std::array<magnification_values, magnification_row_count> size_magnificati
 
 namespace {
 
+constexpr double ten_degrees = 0.17453292;
+
 bool valid_shape(int i) {
     return i >= 0 && i < planet_shape_count;
+}
+
+vec3d minus(const vec3d& a, const vec3d& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
 }  // namespace
@@ -76,4 +86,34 @@ double body_radius(int i, bool surface_view, int row_index) {
 
 double body_radius(int i, bool surface_view) {
     return body_radius(i, surface_view, current_magnification_row.load());
+}
+
+float sun_fade(double view_distance) {
+    if (!(view_distance < 500000)) return 0;
+    if (view_distance < 30000) return 1;
+    return static_cast<float>(1 - view_distance / 500000);
+}
+
+float planet_label_alpha(int i, const vec3d& camera) {
+    if (i < 0 || i >= planet_count) return 0;
+    const vec3d p = planet_position(i);
+    return apparent_size_fade(minus(p, camera), length_vec3d(p), ten_degrees);
+}
+
+float planet_orbit_alpha(int i, const vec3d& camera, double view_distance) {
+    const double au = astro_units().au_in_pc;
+    return fade_above_ratio(view_distance, 0.035 * au) * planet_label_alpha(i, camera);
+}
+
+float satellite_label_alpha(int i, const vec3d& camera) {
+    if (i < 0 || i >= satellite_count) return 0;
+    return apparent_size_fade(minus(satellite_position(i), camera),
+                              length_vec3d(satellite_offset_from_parent(i)), ten_degrees);
+}
+
+float satellite_orbit_alpha(int i, const vec3d& camera, double view_distance) {
+    if (i < 0 || i >= satellite_count) return 0;
+    const double parent_radius =
+        body_radius(satellite_parent(i), false) * astro_units().pc_km_inv;
+    return satellite_label_alpha(i, camera) * fade_above_ratio(view_distance, 8 * parent_radius);
 }

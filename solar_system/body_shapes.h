@@ -3,6 +3,8 @@
 // table of size factors chosen by the magnification setting.
 #include <array>
 
+#include "foundation/math_types.h"
+
 struct planet_shape_row {
     double radius_km = 0;  // equatorial
     double flattening = 0;
@@ -44,3 +46,16 @@ double body_radius(int i, bool surface_view, int row_index);
 double body_radius(int i, bool surface_view);
 
 constexpr double sun_radius_km = 696000.0;
+
+// Fades of the bodies' labels and orbits, each in [0, 1]. camera is the effective camera
+// position and view_distance the view distance, both in parsecs.
+// 1 up to 30000 pc, then 1 - d / 500000 (0.94 at 30000), 0 from 500000 on.
+float sun_fade(double view_distance);
+// Fade out once the planet's orbit looks smaller than 10 degrees from the camera.
+float planet_label_alpha(int i, const vec3d& camera);
+// Also hidden until the view distance is past 0.035 AU.
+float planet_orbit_alpha(int i, const vec3d& camera, double view_distance);
+// The satellite's orbit around its parent seen under 10 degrees.
+float satellite_label_alpha(int i, const vec3d& camera);
+// Also hidden until the view distance is past 8 drawn radii of the parent.
+float satellite_orbit_alpha(int i, const vec3d& camera, double view_distance);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "core/view_camera.h"
+#include "foundation/astro.h"
 #include "solar_system/planets.h"
 
 namespace {
@@ -72,4 +76,63 @@ TEST(body_shapes, rings_only_on_saturn_and_uranus) {
     EXPECT_GT(drawn_ring_outer_radius(5), outer);
     EXPECT_DOUBLE_EQ(planet_flattening(5), 0.108);
     EXPECT_DOUBLE_EQ(planet_flattening(12), 0);
+}
+
+TEST(body_fades, sun_by_view_distance) {
+    const struct {
+        double d;
+        float alpha;
+    } rows[] = {{0, 1},          {29999, 1},   {30000, 0.94f}, {250000, 0.5f},
+                {499999, 2e-6f}, {500000, 0},  {1e9, 0},       {std::nan(""), 0}};
+    for (const auto& r : rows) EXPECT_NEAR(sun_fade(r.d), r.alpha, 1e-6) << r.d;
+}
+
+namespace {
+
+class body_fade_scene : public magnification_setting {
+  protected:
+    void SetUp() override {
+        solar_system = solar_system_state{};
+        saved_factor = fade_angle_factor();
+        set_fade_angle_factor(1);
+        au = astro_units().au_in_pc;
+    }
+    void TearDown() override {
+        solar_system = solar_system_state{};
+        set_fade_angle_factor(saved_factor);
+        magnification_setting::TearDown();
+    }
+    float saved_factor = 1;
+    double au = 0;
+};
+
+}  // namespace
+
+TEST_F(body_fade_scene, planet_label_and_orbit_fade_with_the_orbits_apparent_size) {
+    solar_system.planet_positions[2] = {au, 0, 0};
+    // Seen from 20 AU the orbit spans 0.1 rad: (0.1 / 10 degrees)^3.
+    const vec3d far_camera{au, 0, 20 * au};
+    const float expected = static_cast<float>(std::pow(0.1 / 0.17453292, 3));
+    EXPECT_NEAR(planet_label_alpha(2, far_camera), expected, 1e-4);
+    EXPECT_NEAR(planet_label_alpha(2, {0, 0, 0}), 1, 1e-6);
+    EXPECT_EQ(planet_label_alpha(9, {0, 0, 0}), 0);
+    // The orbit also waits for the view distance to pass 0.035 AU.
+    EXPECT_NEAR(planet_orbit_alpha(2, {0, 0, 0}, 0.03 * au), 0, 1e-6);
+    EXPECT_NEAR(planet_orbit_alpha(2, {0, 0, 0}, 0.2 * au), 1, 1e-6);
+    EXPECT_NEAR(planet_orbit_alpha(2, far_camera, 1.0), expected, 1e-4);
+}
+
+TEST_F(body_fade_scene, satellite_orbit_waits_for_eight_parent_radii) {
+    const double km = astro_units().pc_km_inv;
+    solar_system.planet_positions[4] = {5 * au, 0, 0};
+    solar_system.satellite_positions[3] = {5 * au + 421700 * km, 0, 0};  // Io
+    const vec3d near_camera{5 * au, 0, 1e6 * km};
+    EXPECT_NEAR(satellite_label_alpha(3, near_camera), 1, 1e-6);
+    const double eight_radii = 8 * 71492.0 * km;
+    EXPECT_NEAR(satellite_orbit_alpha(3, near_camera, eight_radii), 0, 1e-6);
+    EXPECT_NEAR(satellite_orbit_alpha(3, near_camera, 5 * eight_radii), 1, 1e-6);
+    // With planets 500 times larger the orbit stays hidden at the same distance.
+    current_magnification_row = 1;
+    EXPECT_NEAR(satellite_orbit_alpha(3, near_camera, 5 * eight_radii), 0, 1e-6);
+    EXPECT_EQ(satellite_orbit_alpha(45, near_camera, 1), 0);
 }
