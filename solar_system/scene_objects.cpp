@@ -176,5 +176,3 @@ void build_oort_cloud() {
 void create_oort_cloud_label() {
     object_list.push_back({object_oort_cloud, 0, -0.1f});
 }
-
-void draw_solar_system_objects(const view_state&) {}

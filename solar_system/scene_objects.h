@@ -97,5 +97,10 @@ cull_sphere scene_cull_sphere(const object_ref& ref);
 void build_oort_cloud();
 void create_oort_cloud_label();
 
-// Drawn in the frame; the GL drawing of the bodies is not built yet.
+// Culls, sorts and draws the list back to front in the layer of state. The Sun, planets,
+// satellites, large bodies and labels draw nothing yet; the Oort cloud is drawn.
 void draw_solar_system_objects(const view_state& state);
+// One entry, at its position relative to the camera (pulled in by the far-layer factor).
+void draw_scene_object(const view_state& state, const object_ref& ref);
+// The cloud around origin (relative to the camera), points faded by distance ratio to L.
+void draw_oort_points(const view_state& state, const vec3d& origin, double L);
