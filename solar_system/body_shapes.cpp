@@ -1,5 +1,6 @@
 #include "solar_system/body_shapes.h"
 
+#include "core/configuration.h"
 #include "core/view_aids.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
@@ -116,4 +117,26 @@ float satellite_orbit_alpha(int i, const vec3d& camera, double view_distance) {
     const double parent_radius =
         body_radius(satellite_parent(i), false) * astro_units().pc_km_inv;
     return satellite_label_alpha(i, camera) * fade_above_ratio(view_distance, 8 * parent_radius);
+}
+
+double sun_radius() {
+    return sun_radius_km * astro_units().pc_km_inv;
+}
+
+double sun_glare_radius() {
+    return sun_radius() * config.glare_size;
+}
+
+double planet_distance_from_sun(int i) {
+    return i >= 0 && i < planet_count ? length_vec3d(planet_position(i)) : 0;
+}
+
+float satellite_point_brightness(double h, double p) {
+    if (!(h >= p)) {
+        if (!(p > 0)) return 0;
+        const double m = 500 * h * h / (p * p);
+        if (!(m >= 0.01)) return 0;
+        return m < 1 ? static_cast<float>(m) : 1.0f;
+    }
+    return 1;
 }

@@ -46,6 +46,14 @@ double body_radius(int i, bool surface_view, int row_index);
 double body_radius(int i, bool surface_view);
 
 constexpr double sun_radius_km = 696000.0;
+// The Sun's radius in parsecs, and its glow's ([Sun] GlareSize times that).
+double sun_radius();
+double sun_glare_radius();
+double planet_distance_from_sun(int i);
+
+// Brightness of a satellite drawn as a point: 1 while its apparent size h (rad) is at least the
+// pixel angle p, else 500 h^2 / p^2 up to 1; 0 (not drawn) below 0.01.
+float satellite_point_brightness(double h, double p);
 
 // Fades of the bodies' labels and orbits, each in [0, 1]. camera is the effective camera
 // position and view_distance the view distance, both in parsecs.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/configuration.h"
 #include "core/view_camera.h"
 #include "foundation/astro.h"
 #include "solar_system/planets.h"
@@ -135,4 +136,30 @@ TEST_F(body_fade_scene, satellite_orbit_waits_for_eight_parent_radii) {
     current_magnification_row = 1;
     EXPECT_NEAR(satellite_orbit_alpha(3, near_camera, 5 * eight_radii), 0, 1e-6);
     EXPECT_EQ(satellite_orbit_alpha(45, near_camera, 1), 0);
+}
+
+TEST(body_shapes, satellite_point_brightness_falls_with_apparent_size) {
+    const double p = 1e-3;
+    const struct {
+        double h;
+        float m;
+    } rows[] = {{2e-3, 1},       {1e-3, 1},  {1e-4, 1},           // 500 x 0.01 caps at 1
+                {3e-5, 0.45f},   {4.5e-6, 0.010125f}, {4.4e-6, 0},  // under 0.01 is not drawn
+                {0, 0},          {std::nan(""), 0}};
+    for (const auto& r : rows) EXPECT_NEAR(satellite_point_brightness(r.h, p), r.m, 1e-5) << r.h;
+    EXPECT_EQ(satellite_point_brightness(1e-5, 0), 1);
+}
+
+TEST_F(magnification_setting, sun_sizes_follow_the_glare_setting) {
+    const double km = astro_units().pc_km_inv;
+    EXPECT_NEAR(sun_radius() / km, 696000, 1);
+    const float saved = config.glare_size;
+    config.glare_size = 3;
+    EXPECT_NEAR(sun_glare_radius() / km, 3 * 696000.0, 3);
+    config.glare_size = saved;
+    solar_system = solar_system_state{};
+    solar_system.planet_positions[3] = {3, 4, 0};
+    EXPECT_DOUBLE_EQ(planet_distance_from_sun(3), 5);
+    EXPECT_DOUBLE_EQ(planet_distance_from_sun(9), 0);
+    solar_system = solar_system_state{};
 }
