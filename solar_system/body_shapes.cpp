@@ -114,8 +114,7 @@ float satellite_label_alpha(int i, const vec3d& camera) {
 
 float satellite_orbit_alpha(int i, const vec3d& camera, double view_distance) {
     if (i < 0 || i >= satellite_count) return 0;
-    const double parent_radius =
-        body_radius(satellite_parent(i), false) * astro_units().pc_km_inv;
+    const double parent_radius = body_radius(satellite_parent(i), false) * astro_units().pc_km_inv;
     return satellite_label_alpha(i, camera) * fade_above_ratio(view_distance, 8 * parent_radius);
 }
 

@@ -41,8 +41,9 @@ std::vector<vec3f> make_oort_points(const oort_radii& radii, int count) {
         const double cos_t = 2 * u2 - 1;
         const double sin_t = std::sqrt(std::max(0.0, 1 - cos_t * cos_t));
         // Inverse of the cumulative shell mass for densities r^-4 and r^-6.
-        const double r = u4 > inner_share ? radii.inner / (1 - (1 - inner_m) * u3)
-                                          : radii.middle * std::pow(1 - (1 - outer_m) * u3, -1.0 / 3);
+        const double r = u4 > inner_share
+                             ? radii.inner / (1 - (1 - inner_m) * u3)
+                             : radii.middle * std::pow(1 - (1 - outer_m) * u3, -1.0 / 3);
         points.push_back({static_cast<float>(r * sin_t * std::cos(phi)),
                           static_cast<float>(r * sin_t * std::sin(phi)),
                           static_cast<float>(r * cos_t)});

@@ -102,7 +102,8 @@ double far_layer_factor(double distance, double camera_scale, double far_z, bool
 vec3d object_position(const object_ref& ref) {
     switch (ref.kind) {
         case object_planet:
-            return ref.index >= 0 && ref.index < planet_count ? planet_position(ref.index) : vec3d{};
+            return ref.index >= 0 && ref.index < planet_count ? planet_position(ref.index)
+                                                              : vec3d{};
         case object_satellite:
             return ref.index >= 0 && ref.index < satellite_count ? satellite_position(ref.index)
                                                                  : vec3d{};

@@ -9,8 +9,8 @@
 #include "solar_system/scene_objects.h"
 
 void draw_solar_system_objects(const view_state& state) {
-    const int used = build_draw_order(object_list, cull_camera_of(state), scene_cull_sphere,
-                                      draw_order);
+    const int used =
+        build_draw_order(object_list, cull_camera_of(state), scene_cull_sphere, draw_order);
     for (int i = used - 1; i >= 0; --i) {
         const int position = draw_order[static_cast<std::size_t>(i)].list_position;
         draw_scene_object(state, object_list[static_cast<std::size_t>(position)]);

@@ -26,12 +26,18 @@ TEST(body_shapes, drawn_radius_by_view_and_magnification_row) {
         double km;
     };
     const row rows[] = {
-        {2, false, 0, 6378.14},         {2, false, 3, 6378.14 * 1500},
-        {2, true, 3, 6378.14 * 200},    {5, true, 2, 60268.0 * 100},
-        {4, false, 1, 71492.0 * 500},   {8, false, 0, 1153},
-        {10, true, 1, 1200.0 * 20},     {0, false, 2, 2439.7 * 1000},
-        {3, false, 7, 3396.19},         {3, true, -1, 3396.19},  // unknown rows act as row 0
-        {11, false, 0, 0},              {-1, false, 0, 0},
+        {2, false, 0, 6378.14},
+        {2, false, 3, 6378.14 * 1500},
+        {2, true, 3, 6378.14 * 200},
+        {5, true, 2, 60268.0 * 100},
+        {4, false, 1, 71492.0 * 500},
+        {8, false, 0, 1153},
+        {10, true, 1, 1200.0 * 20},
+        {0, false, 2, 2439.7 * 1000},
+        {3, false, 7, 3396.19},
+        {3, true, -1, 3396.19},  // unknown rows act as row 0
+        {11, false, 0, 0},
+        {-1, false, 0, 0},
     };
     for (const row& r : rows)
         EXPECT_DOUBLE_EQ(body_radius(r.planet, r.surface, r.magnification), r.km)
@@ -83,8 +89,8 @@ TEST(body_fades, sun_by_view_distance) {
     const struct {
         double d;
         float alpha;
-    } rows[] = {{0, 1},          {29999, 1},   {30000, 0.94f}, {250000, 0.5f},
-                {499999, 2e-6f}, {500000, 0},  {1e9, 0},       {std::nan(""), 0}};
+    } rows[] = {{0, 1},          {29999, 1},  {30000, 0.94f}, {250000, 0.5f},
+                {499999, 2e-6f}, {500000, 0}, {1e9, 0},       {std::nan(""), 0}};
     for (const auto& r : rows) EXPECT_NEAR(sun_fade(r.d), r.alpha, 1e-6) << r.d;
 }
 
@@ -143,9 +149,9 @@ TEST(body_shapes, satellite_point_brightness_falls_with_apparent_size) {
     const struct {
         double h;
         float m;
-    } rows[] = {{2e-3, 1},       {1e-3, 1},  {1e-4, 1},           // 500 x 0.01 caps at 1
-                {3e-5, 0.45f},   {4.5e-6, 0.010125f}, {4.4e-6, 0},  // under 0.01 is not drawn
-                {0, 0},          {std::nan(""), 0}};
+    } rows[] = {{2e-3, 1},     {1e-3, 1},           {1e-4, 1},    // 500 x 0.01 caps at 1
+                {3e-5, 0.45f}, {4.5e-6, 0.010125f}, {4.4e-6, 0},  // under 0.01 is not drawn
+                {0, 0},        {std::nan(""), 0}};
     for (const auto& r : rows) EXPECT_NEAR(satellite_point_brightness(r.h, p), r.m, 1e-5) << r.h;
     EXPECT_EQ(satellite_point_brightness(1e-5, 0), 1);
 }

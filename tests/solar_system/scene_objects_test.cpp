@@ -28,7 +28,8 @@ struct scene {
         spheres.push_back({p, r, displayed});
     }
     cull_resolver resolver() const {
-        return [this](const object_ref& ref) { return spheres[static_cast<std::size_t>(ref.index)]; };
+        return
+            [this](const object_ref& ref) { return spheres[static_cast<std::size_t>(ref.index)]; };
     }
 };
 
@@ -96,7 +97,7 @@ TEST(scene_objects, sorted_nearest_first_with_the_depth_bias) {
     s.add({0, 0, -10}, 1);
     s.add({0, 0, -20}, 1);
     s.add({0, 0, -10}, 1, true, 0.1f);  // a label just behind its object
-    s.add({0, 0, -20}, 1, true, -15);  // pulled to the front
+    s.add({0, 0, -20}, 1, true, -15);   // pulled to the front
     std::vector<draw_order_entry> order;
     const int n = build_draw_order(s.list, camera(1, 100, true), s.resolver(), order);
     ASSERT_EQ(n, 5);
@@ -137,7 +138,8 @@ TEST(scene_objects, layers_split_at_the_middle_distance) {
         scene s;
         s.add(r.p, r.r);
         std::vector<draw_order_entry> order;
-        EXPECT_EQ(build_draw_order(s.list, near_layer, s.resolver(), order) == 1, r.in_near) << r.p.z;
+        EXPECT_EQ(build_draw_order(s.list, near_layer, s.resolver(), order) == 1, r.in_near)
+            << r.p.z;
         EXPECT_EQ(build_draw_order(s.list, far_layer, s.resolver(), order) == 1, r.in_far) << r.p.z;
     }
 }
@@ -204,14 +206,16 @@ TEST_F(scene_list_state, display_switches_by_kind) {
         object_ref ref;
         bool shown;
     } rows[] = {
-        {0, 0, {object_planet, 4, 0}, false},   {0, body_flag_display, {object_planet, 4, 0}, true},
+        {0, 0, {object_planet, 4, 0}, false},
+        {0, body_flag_display, {object_planet, 4, 0}, true},
         {0, body_flag_display, {object_planet, 8, 0}, false},  // Pluto follows group 3
         {3, body_flag_display, {object_planet, 8, 0}, true},
         {3, body_flag_display, {object_planet, 2, 0}, false},
         {1, body_flag_display, {object_satellite, 0, 0}, true},
         {1, body_flag_name, {object_satellite, 0, 0}, false},
         {0, 0xff, {object_distance_circle, 3, 0}, false},
-        {0, 0, {object_sun, 0, 0}, true},       {0, 0, {object_label, 7, 0}, true},
+        {0, 0, {object_sun, 0, 0}, true},
+        {0, 0, {object_label, 7, 0}, true},
     };
     for (const auto& r : rows) {
         for (int g = 0; g < body_flag_group_count; ++g) set_body_display_flags_value(g, 0);
