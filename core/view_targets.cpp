@@ -7,6 +7,7 @@
 #include "core/configuration.h"
 #include "core/view_camera.h"
 #include "foundation/math3d.h"
+#include "solar_system/body_shapes.h"
 #include "solar_system/orientations.h"
 #include "solar_system/planets.h"
 #include "solar_system/satellites.h"
@@ -17,13 +18,8 @@ namespace {
 constexpr double km_per_parsec = 149597870.7 * 648000.0 / std::numbers::pi;
 constexpr double parsecs_per_km = 1.0 / km_per_parsec;
 constexpr double parsecs_per_au = 149597870.7 * parsecs_per_km;
-constexpr double sun_radius_km = 696000.0;
 constexpr double minor_body_radius_km = 2000.0;
 constexpr double spacecraft_distance = 10000.0 * parsecs_per_km;
-
-// IAU WGCCRE 2015 mean equatorial radii, km (Mercury .. Pluto).
-constexpr double planet_radius_km[planet_count] = {2440.53, 6051.8,  6378.137, 3396.19, 71492.0,
-                                                   60268.0, 25559.0, 24764.0,  1188.3};
 
 constexpr target_record row(std::uint8_t kind, int a, int b, int c, double distance) {
     return target_record{kind, a, b, c, distance};
@@ -158,7 +154,7 @@ vec3d view_anchor_position() {
 
 double planet_drawn_radius_km(int planet, bool surface) {
     if (planet < 0 || planet >= planet_count) return 0;
-    return planet_radius_km[planet] * magnification_factor(surface ? 3 : 0);
+    return body_radius(planet, surface);
 }
 
 double target_radius() {

@@ -4,6 +4,7 @@
 
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
+#include "solar_system/body_shapes.h"
 #include "solar_system/planetary_series.h"
 #include "solar_system/satellites.h"
 
@@ -16,13 +17,6 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double degrees = pi / 180.0;
 constexpr double min_position_change_days = 1.1574074074074074e-7;  // 0.01 s
 
-constexpr double magnification_rows[4][5] = {
-    {1, 1, 1, 1, 1},
-    {500, 1, 25, 20, 1},
-    {1000, 25, 50, 100, 5},
-    {1500, 50, 70, 200, 10},
-};
-
 bool valid_planet(int i) {
     return i >= 0 && i < planet_count;
 }
@@ -34,10 +28,8 @@ double au_in_parsecs() {
 }  // namespace
 
 double magnification_factor(int column) {
-    int row = current_magnification_row.load();
-    if (row < 0 || row > 3) row = 0;
-    if (column < 0 || column > 4) return 1.0;
-    return magnification_rows[row][column];
+    if (column < 0 || column >= magnification_column_count) return 1.0;
+    return magnification_row()[static_cast<std::size_t>(column)];
 }
 
 // Planetary mean elements at JD 2452640.5 (2003 Jan 1), AU and degrees.

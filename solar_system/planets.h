@@ -46,10 +46,8 @@ struct solar_system_state {
 // Written only by update_time and the functions it calls.
 extern solar_system_state solar_system;
 
-// Stand-in for the size-magnification setting until the body drawer owns it: the row in force
-// (0..3) and the columns this code needs. Columns: 0 planets and the Moon in space view, 1 the
-// Sun in space view, 2 the Moon's distance factor, 3 planets in surface view, 4 the Sun and the
-// Moon in surface view.
+// The size-magnification setting: the row in force (0..3) of size_magnification
+// (solar_system/body_shapes.h), and one column of that row (1 for a column out of range).
 extern std::atomic<int> current_magnification_row;
 double magnification_factor(int column);
 
