@@ -1,24 +1,10 @@
 #include "core/control_tick.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
-#include "core/configuration.h"
-#include "core/control_commands.h"
-#include "core/frame_composition.h"
-#include "core/key_commands.h"
-#include "core/replicated_settings.h"
-#include "core/screen_buttons.h"
-#include "core/screen_geometry.h"
 #include "core/view_camera.h"
-#include "core/view_targets.h"
 #include "foundation/math3d.h"
-#include "platform/periodic_timer.h"
-#include "solar_system/planets.h"
-#include "solar_system/time_hub.h"
-
-control_state control;
 
 namespace {
 
@@ -44,11 +30,6 @@ vec3f project_on_trackball(int px, int py) {
     return {x, y, z};
 }
 
-int button_direction(const clv_screen_button& minus, const clv_screen_button& plus) {
-    if (plus.state == button_pressed) return 1;
-    if (minus.state == button_pressed) return -1;
-    return 0;
-}
 
 bool pressed(const control_state& s, int index) {
     return s.controls->buttons[index].pressed != 0;
@@ -62,98 +43,13 @@ float axis_fraction(const control_state& s, int index) {
     return static_cast<float>(a.value) / static_cast<float>(a.maximum + 1);
 }
 
-// Julian date of the system clock: Unix time / 86400 + 2440587.5 (the Unix epoch as a JD).
-double julian_date_now() {
-    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(since_epoch).count() / 86400.0 + 2440587.5;
-}
 
-// Settings whose replicating setters come later.
-void set_eye_separation_setting(float value) {
-    (void)value;
-}
-void set_magnification_setting(int index) {
-    current_magnification_row.store(index);
-}
 
 }  // namespace
 
 void integrate_lever(inertial_lever& lever, float input) {
     lever.velocity += (input - lever.friction * lever.velocity) / lever.mass * control_dt;
     lever.step = lever.velocity * control_dt;
-}
-
-control_world default_control_world() {
-    control_world w;
-    w.view_mode = [] { return view_mode; };
-    w.interaction_mode = [] { return frame_flags.interaction_mode.load(); };
-    w.set_interaction_mode = [](int m) { frame_flags.interaction_mode.store(m); };
-    w.camera_orientation = [] { return camera_orientation(current_camera); };
-    w.set_camera_orientation = [](const quatd& q) {
-        set_camera_orientation(q);
-        camera_changed();
-    };
-    w.scale_view_distance = [](double f) {
-        if (set_view_distance(view_distance() * f)) change_view_distance(view_distance());
-    };
-    w.view_distance = [] { return view_distance(); };
-    w.target_radius = [] { return target_radius(); };
-    w.surface_field_of_view = [] { return surface_field_of_view; };
-    w.set_surface_field_of_view = [](float fov) {
-        surface_field_of_view = fov;
-        set_surface_field_of_view(fov);
-    };
-    w.surface_azimuth = [] { return surface_azimuth; };
-    w.surface_altitude = [] { return surface_altitude; };
-    w.set_surface_angles = [](float az, float alt) {
-        surface_azimuth = az;
-        surface_altitude = alt;
-        send_surface_view_angles_now();
-    };
-    w.julian_date = [] { return current_julian_date(); };
-    w.set_time = [](double jd) { set_pending_time(jd); };
-    w.realtime_mode = [] { return simulation_time.real_time_mode.load(); };
-    w.set_realtime_mode = [](bool on) { simulation_time.real_time_mode.store(on); };
-    w.set_time_to_now = [] { set_pending_time(julian_date_now()); };
-    w.now_ms = [] { return monotonic_now_ns() / 1000000; };
-    w.time_step = [] { return simulation_time.time_step.load(); };
-    w.set_time_step = [](int i) { simulation_time.time_step.store(i); };
-    w.eye_separation = [] { return eye_separation(); };
-    w.set_eye_separation = set_eye_separation_setting;
-    w.toggle_city_lights = [] {
-        set_body_display_flags_value(0, body_display_flags_value(0) ^ body_flag_city_lights);
-    };
-    w.magnification_index = [] { return current_magnification_row.load(); };
-    w.set_magnification = set_magnification_setting;
-    w.toggle_labels = [] { toggle_labels(); };
-    w.take_off = take_off;
-    w.land = land;
-    w.open_main_menu = [] {};
-    w.close_image = [] {};
-    w.close_chart = [] {};
-    w.menu_ring_angle = [] { return 0.0f; };
-    w.set_menu_ring_angle = [](float) {};
-    w.full_screen_image = [] { return false; };
-    w.screen_time_button = [] { return button_direction(time_minus_button, time_plus_button); };
-    w.screen_zoom_button = [] { return button_direction(zoom_minus_button, zoom_plus_button); };
-    w.request_redraw = [](bool) { request_redraw(); };
-    w.send = [](const char*, double) {};
-    return w;
-}
-
-void apply_control_configuration(control_state& s) {
-    s.space_zoom.mass = s.surface_zoom.mass = config.zoom_lever_mass;
-    s.space_zoom.friction = s.surface_zoom.friction = config.zoom_lever_friction;
-    s.surface_azimuth.mass = s.surface_altitude.mass = config.plnt_trackball_mass;
-    s.surface_azimuth.friction = s.surface_altitude.friction = config.plnt_trackball_friction;
-    s.trackball_mass = config.trackball_mass;
-    s.trackball_friction = config.trackball_friction;
-    s.menu_fading_duration = std::max(config.menu.fading_duration, 0.0001f);
-    s.movie_fading_duration = config.movie_fading_duration;
-    s.speed = config.speed;
-    s.far_z = config.far_z;
-    s.near_z = config.near_z;
-    s.obj_screen_z = config.obj_z;
 }
 
 void zoom_step(control_state& s, float step) {
@@ -171,7 +67,7 @@ void zoom_step(control_state& s, float step) {
 float navigation_speed_factor(const control_state& s) {
     const double distance = s.world.view_distance();
     if (!(distance > 0) || !std::isfinite(distance)) return 1.0f;
-    const double a = s.world.target_radius() * field_of_view_factor() / distance;
+    const double a = s.world.target_radius() * s.world.field_of_view_factor() / distance;
     const double limit = s.obj_screen_z;
     if (!std::isfinite(a) || a <= limit) return 1.0f;
     return static_cast<float>(limit * 0.3 / a);
@@ -253,7 +149,7 @@ bool animation_step(control_state& s) {
             s.global_fade = 1;
         else
             s.global_fade = std::min(1.0f, s.global_fade + control_dt / s.movie_fading_duration);
-        frame_flags.global_fade.store(s.global_fade);
+        s.world.set_global_fade(s.global_fade);
         s.world.send("global_fade", s.global_fade);
         changed = true;
     }
@@ -332,7 +228,7 @@ bool navigate_tick(control_state& s) {
     if (pressed(s, button_r1) || time_button > 0) step = 1;
     if (step == 0) return false;
     s.moving = true;
-    const double jd = step_julian_date(w.julian_date(), w.time_step(), step);
+    const double jd = w.step_time(w.julian_date(), w.time_step(), step);
     w.set_realtime_mode(false);
     w.set_time(jd);
     return true;
@@ -351,7 +247,7 @@ bool step_panel_tick(control_state& s) {
     if (step != 0) {
         s.step_panel_kind = 1;
         const int old_step = w.time_step();
-        const int next = std::clamp(old_step + step, 0, time_step_count - 1);
+        const int next = std::clamp(old_step + step, 0, 9);
         if (next != old_step) {
             w.set_time_step(next);
             w.send("time_step", next);
@@ -459,22 +355,6 @@ void process_input_tick(control_state& s) {
     if (handled || moved || (s.was_moving && !s.moving)) s.world.request_redraw(s.moving);
 }
 
-void control_tick() {
-    static bool configured = false;
-    if (!configured) {
-        control.world = default_control_world();
-        apply_control_configuration(control);
-        configured = true;
-    }
-    control.sky_radius = static_cast<float>(sky_sphere_radius());
-    process_input_tick(control);
-}
-
-void zoom_step(float step) {
-    if (!control.world.view_mode) control.world = default_control_world();
-    zoom_step(control, step);
-}
-
 void set_trackball_viewport(int width, int height) {
     drag_ball.width = width;
     drag_ball.height = height;
@@ -497,27 +377,3 @@ quatf trackball_drag_rotation(int x, int y) {
     return quatf_from_axis_angle(angle, {axis.x / length, axis.y / length, axis.z / length});
 }
 
-float navigation_speed_factor() {
-    if (!control.world.view_distance) control.world = default_control_world();
-    return navigation_speed_factor(control);
-}
-
-void set_trackball_velocity(const vec3f& velocity) {
-    control.trackball_velocity[0] = velocity.x;
-    control.trackball_velocity[1] = velocity.y;
-    control.trackball_velocity[2] = velocity.z;
-}
-
-void set_surface_lever_velocities(float azimuth, float altitude) {
-    control.surface_azimuth.velocity = azimuth;
-    control.surface_altitude.velocity = altitude;
-}
-
-void set_zoom_lever_velocity(bool surface, float velocity) {
-    (surface ? control.surface_zoom : control.space_zoom).velocity = velocity;
-}
-
-float zoom_lever_friction(bool surface) {
-    const inertial_lever& lever = surface ? control.surface_zoom : control.space_zoom;
-    return lever.friction > 0 ? lever.friction : config.zoom_lever_friction;
-}

@@ -42,6 +42,7 @@ struct control_world {
     std::function<void(double factor)> scale_view_distance;
     std::function<double()> view_distance;
     std::function<double()> target_radius;
+    std::function<double()> field_of_view_factor;
     std::function<float()> surface_field_of_view;
     std::function<void(float)> set_surface_field_of_view;
     std::function<void(float azimuth, float altitude)> set_surface_angles;
@@ -49,6 +50,8 @@ struct control_world {
     std::function<float()> surface_altitude;
     std::function<double()> julian_date;
     std::function<void(double)> set_time;
+    // jd moved by direction times time step `index` on the calendar.
+    std::function<double(double jd, int index, int direction)> step_time;
     std::function<bool()> realtime_mode;
     std::function<void(bool)> set_realtime_mode;
     std::function<void()> set_time_to_now;
@@ -72,6 +75,7 @@ struct control_world {
     std::function<int()> screen_time_button;  // -1 minus held, +1 plus held, 0 none
     std::function<int()> screen_zoom_button;  // -1 minus held, +1 plus held, 0 none
     std::function<void(bool moving)> request_redraw;
+    std::function<void(float)> set_global_fade;
     std::function<void(const char* what, double value)> send;  // replication to display machines
 };
 // The program's world: the camera, the clock and the settings.
