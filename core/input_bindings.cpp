@@ -17,6 +17,7 @@ namespace {
 std::atomic<bool> window_active{false};
 std::mutex controller_source_lock;
 controller_state_source installed_controller;
+std::function<bool()> controller_attached;
 
 constexpr const char* default_button_keys = "SXZA1234WQ56URDL";
 constexpr int default_negative_keys[4] = {vk_left, vk_up, vk_prior, 'O'};
@@ -115,9 +116,10 @@ void poll_controls(input_tables& tables, const key_state_source& keys,
     }
 }
 
-void set_game_controller_source(controller_state_source source) {
+void set_game_controller_source(controller_state_source source, std::function<bool()> attached) {
     std::lock_guard<std::mutex> hold(controller_source_lock);
     installed_controller = std::move(source);
+    controller_attached = std::move(attached);
 }
 
 void poll_controls() {
@@ -126,7 +128,8 @@ void poll_controls() {
         std::lock_guard<std::mutex> hold(controller_source_lock);
         source = installed_controller;
     }
-    poll_controls(input_controls, query_key_state, source);
+    // The controller counts only while the window is active, as the keys do.
+    poll_controls(input_controls, query_key_state, main_window_active() ? source : nullptr);
 }
 
 void set_default_gamepad_map() {
@@ -144,7 +147,8 @@ bool main_window_active() {
 
 bool game_controller_present() {
     std::lock_guard<std::mutex> hold(controller_source_lock);
-    return static_cast<bool>(installed_controller);
+    if (!installed_controller) return false;
+    return controller_attached ? controller_attached() : true;
 }
 
 // The controller is read only while the window is active; there is nothing to take exclusively.

@@ -82,4 +82,5 @@ bool main_window_active();
 bool game_controller_present();
 void acquire_game_controller_exclusive();
 // The program installs the game controller's reader at start; none means keyboard only.
-void set_game_controller_source(controller_state_source source);
+void set_game_controller_source(controller_state_source source,
+                                std::function<bool()> attached = nullptr);

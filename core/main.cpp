@@ -17,7 +17,7 @@ int main() {
             state.z = reading.z;
             state.buttons = reading.buttons;
             return true;
-        });
+        }, game_controller_attached);
     }
     return win_main();
 }
