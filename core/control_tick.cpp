@@ -30,7 +30,6 @@ vec3f project_on_trackball(int px, int py) {
     return {x, y, z};
 }
 
-
 bool pressed(const control_state& s, int index) {
     return s.controls->buttons[index].pressed != 0;
 }
@@ -42,8 +41,6 @@ float axis_fraction(const control_state& s, int index) {
     const input_axis& a = s.controls->axes[index];
     return static_cast<float>(a.value) / static_cast<float>(a.maximum + 1);
 }
-
-
 
 }  // namespace
 
@@ -78,15 +75,17 @@ bool animation_step(control_state& s) {
     if (s.world.view_mode() == space_view) {
         const float inputs[3] = {-s.trackball_input[0], s.trackball_input[1], s.trackball_input[2]};
         for (int i = 0; i < 3; ++i)
-            s.trackball_velocity[i] += (inputs[i] - s.trackball_friction * s.trackball_velocity[i]) *
-                                       (5 / s.trackball_mass) * control_dt;
+            s.trackball_velocity[i] +=
+                (inputs[i] - s.trackball_friction * s.trackball_velocity[i]) *
+                (5 / s.trackball_mass) * control_dt;
         const vec3f v{s.trackball_velocity[0], s.trackball_velocity[1], s.trackball_velocity[2]};
         const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
         float angle = 0;
         s.trackball_step = quatf{};
         if (speed >= rest) {
             angle = speed * control_dt;
-            s.trackball_step = quatf_from_axis_angle(angle, {v.x / speed, v.y / speed, v.z / speed});
+            s.trackball_step =
+                quatf_from_axis_angle(angle, {v.x / speed, v.y / speed, v.z / speed});
         }
         if (angle > rest) {
             const quatd c = s.world.camera_orientation();
@@ -116,7 +115,8 @@ bool animation_step(control_state& s) {
             float az = s.world.surface_azimuth() + s.surface_azimuth.step;
             if (az > 360) az -= 360;
             if (az < 0) az += 360;
-            const float alt = std::clamp(s.world.surface_altitude() + s.surface_altitude.step, 0.0f, 90.0f);
+            const float alt =
+                std::clamp(s.world.surface_altitude() + s.surface_altitude.step, 0.0f, 90.0f);
             s.world.set_surface_angles(az, alt);
             changed = true;
         }
@@ -342,13 +342,24 @@ void process_input_tick(control_state& s) {
     s.poll();
     bool handled = false;
     switch (s.world.interaction_mode()) {
-        case mode_step_panel: handled = step_panel_tick(s); break;
+        case mode_step_panel:
+            handled = step_panel_tick(s);
+            break;
         case mode_menu:
-        case mode_title_pages: break;  // their handlers come with the menu and the title pages
-        case mode_orbit_camera: handled = orbit_camera_tick(s); break;
-        case mode_image: handled = image_tick(s); break;
-        case mode_chart: handled = chart_tick(s); break;
-        default: handled = navigate_tick(s); break;
+        case mode_title_pages:
+            break;  // their handlers come with the menu and the title pages
+        case mode_orbit_camera:
+            handled = orbit_camera_tick(s);
+            break;
+        case mode_image:
+            handled = image_tick(s);
+            break;
+        case mode_chart:
+            handled = chart_tick(s);
+            break;
+        default:
+            handled = navigate_tick(s);
+            break;
     }
     const bool moved = animation_step(s);
     // One more, still, frame once the motion has stopped.
@@ -373,7 +384,7 @@ quatf trackball_drag_rotation(int x, int y) {
     const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
     if (length < 1e-10f) return quatf{};
     const float dx = p.x - a.x, dy = p.y - a.y, dz = p.z - a.z;
-    const float angle = std::sqrt(dx * dx + dy * dy + dz * dz) / (2 * drag_ball.radius) * drag_ball.gain;
+    const float angle =
+        std::sqrt(dx * dx + dy * dy + dz * dz) / (2 * drag_ball.radius) * drag_ball.gain;
     return quatf_from_axis_angle(angle, {axis.x / length, axis.y / length, axis.z / length});
 }
-

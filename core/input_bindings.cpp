@@ -26,11 +26,17 @@ constexpr int default_positive_keys[4] = {vk_right, vk_down, vk_next, 'P'};
 int controller_axis_reading(const game_controller_state& state, int axis, bool& known) {
     known = true;
     switch (axis) {
-        case 0: return state.x;
-        case 1: return state.y;
-        case 2: return state.rz;
-        case 3: return state.z;
-        default: known = false; return 0;
+        case 0:
+            return state.x;
+        case 1:
+            return state.y;
+        case 2:
+            return state.rz;
+        case 3:
+            return state.z;
+        default:
+            known = false;
+            return 0;
     }
 }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Commands whose owners come later.
 void capture_picture() {}
 void set_key_help_display(bool shown) {
@@ -21,7 +20,6 @@ void set_key_help_display(bool shown) {
 bool start_path_playback() {
     return false;
 }
-
 
 }  // namespace
 
@@ -57,8 +55,14 @@ bool keyboard_command(int key) {
         // The camera-path keys belong to the path recorder, which comes later.
         switch (key) {
             case 'M':
-            case vk_numpad0 + 0: case vk_numpad0 + 1: case vk_numpad0 + 2: case vk_numpad0 + 3:
-            case vk_numpad0 + 4: case vk_numpad0 + 5: case vk_numpad0 + 6: case vk_numpad0 + 7:
+            case vk_numpad0 + 0:
+            case vk_numpad0 + 1:
+            case vk_numpad0 + 2:
+            case vk_numpad0 + 3:
+            case vk_numpad0 + 4:
+            case vk_numpad0 + 5:
+            case vk_numpad0 + 6:
+            case vk_numpad0 + 7:
             case vk_numpad0 + 9:
                 return false;
             default:

@@ -15,8 +15,8 @@ int with_bit(int value, int bit, bool on) {
 }  // namespace
 
 void quit_question(int ui_language, std::string& caption, std::string& text) {
-    const char* format = ui_language == 2 ? "Are you sure you want to quit %s?"
-                                          : "%s を終了してよろしいですか？";
+    const char* format =
+        ui_language == 2 ? "Are you sure you want to quit %s?" : "%s を終了してよろしいですか？";
     caption = ui_language == 2 ? "Exit" : "終了の確認";
     text = format;
     text.replace(text.find("%s"), 2, "Celvan");
@@ -35,9 +35,9 @@ void toggle_labels(const label_switches& s) {
         s.set_body_flags(group, with_bit(s.body_flags(group), body_flag_name, a));
     s.set_star_flags(with_bit(s.star_bits(), star_proper_name_bit, a));
     if (surface)
-        s.set_constellation_flags(with_bit(s.constellation_bits(), constellation_name_and_line_bits, a));
+        s.set_constellation_flags(
+            with_bit(s.constellation_bits(), constellation_name_and_line_bits, a));
     else
         s.set_scale_line_bits(with_bit(s.scale_line_bits(), scale_circle_bit, a));
     s.request_redraw();
 }
-

@@ -15,8 +15,7 @@ void set_key_down(int key, bool down) {
         std::uint16_t state = key_states[key].load();
         while (!(state & 0x8000) && !key_states[key].compare_exchange_weak(state, 0x8001)) {
         }
-    }
-    else {
+    } else {
         key_states[key].fetch_and(0x0001);
     }
 }

@@ -152,7 +152,10 @@ TEST_F(tick_fixture, surface_azimuth_wraps_and_altitude_clamps) {
         float azimuth, altitude, azimuth_step, altitude_step, azimuth_after, altitude_after;
     };
     const row rows[] = {
-        {359, 45, 2, 0, 1, 45}, {1, 45, -2, 0, 359, 45}, {10, 89, 0, 3, 10, 90}, {10, 1, 0, -3, 10, 0},
+        {359, 45, 2, 0, 1, 45},
+        {1, 45, -2, 0, 359, 45},
+        {10, 89, 0, 3, 10, 90},
+        {10, 1, 0, -3, 10, 0},
     };
     for (const row& r : rows) {
         fake.azimuth = r.azimuth;
@@ -172,7 +175,8 @@ TEST_F(tick_fixture, surface_field_of_view_stays_within_limits) {
     struct row {
         float fov, step, expected;
     };
-    const row rows[] = {{0.011f, 0.5f, 0.011f}, {0.03f, 0.5f, 0.02f}, {150, -0.5f, 150}, {100, -0.5f, 150}};
+    const row rows[] = {
+        {0.011f, 0.5f, 0.011f}, {0.03f, 0.5f, 0.02f}, {150, -0.5f, 150}, {100, -0.5f, 150}};
     for (const row& r : rows) {
         fake.fov = r.fov;
         zoom_step(s, r.step);
@@ -215,10 +219,9 @@ TEST_F(tick_fixture, arrow_key_turns_the_space_view) {
     process_input_tick(s);
     EXPECT_LT(s.trackball_input[1], 0);
     EXPECT_NE(fake.orientation.w, 1.0);
-    const double n = std::sqrt(fake.orientation.w * fake.orientation.w +
-                               fake.orientation.x * fake.orientation.x +
-                               fake.orientation.y * fake.orientation.y +
-                               fake.orientation.z * fake.orientation.z);
+    const double n = std::sqrt(
+        fake.orientation.w * fake.orientation.w + fake.orientation.x * fake.orientation.x +
+        fake.orientation.y * fake.orientation.y + fake.orientation.z * fake.orientation.z);
     EXPECT_NEAR(n, 1.0, 1e-12);
     EXPECT_FALSE(fake.redraws.empty());
 }

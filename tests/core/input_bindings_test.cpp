@@ -55,10 +55,19 @@ TEST(shaped_axis_value, dead_zone_maximum_and_exponent) {
         int expected;
     };
     const row rows[] = {
-        {650, 1.0f, 500}, {-650, 1.0f, -500}, {299, 1.0f, 0},   {300, 1.0f, 0},
-        {1000, 1.0f, 1000}, {1001, 1.0f, 0}, {650, 2.0f, 250}, {-1000, 2.0f, -1000},
+        {650, 1.0f, 500},
+        {-650, 1.0f, -500},
+        {299, 1.0f, 0},
+        {300, 1.0f, 0},
+        {1000, 1.0f, 1000},
+        {1001, 1.0f, 0},
+        {650, 2.0f, 250},
+        {-1000, 2.0f, -1000},
         // At the dead zone the base is 0: a non-positive exponent still gives 0, not infinity.
-        {300, 0.0f, 0},   {300, -1.0f, 0},  {650, -1.0f, 1000}, {650, 0.0f, 1000},
+        {300, 0.0f, 0},
+        {300, -1.0f, 0},
+        {650, -1.0f, 1000},
+        {650, 0.0f, 1000},
         {650, std::numeric_limits<float>::quiet_NaN(), 1000},
     };
     for (const row& r : rows)

@@ -42,12 +42,15 @@ TEST(toggle_labels, all_on_turns_off_and_any_off_turns_on) {
         bool expected_on;
     };
     const row rows[] = {
-        {1, true, 0x03, 0x03, 0x03, false}, {1, false, 0x03, 0x03, 0x03, true},
-        {1, true, 0x01, 0x03, 0x03, true},  {1, true, 0x03, 0x03, 0x01, true},
+        {1, true, 0x03, 0x03, 0x03, false},
+        {1, false, 0x03, 0x03, 0x03, true},
+        {1, true, 0x01, 0x03, 0x03, true},
+        {1, true, 0x03, 0x03, 0x01, true},
         // The space view does not look at the constellations.
         {1, true, 0x03, 0x00, 0x03, false},
         // The surface view: off only when both names and lines are clear.
-        {0, true, 0x03, 0x01, 0x03, false}, {0, true, 0x03, 0x02, 0x03, false},
+        {0, true, 0x03, 0x01, 0x03, false},
+        {0, true, 0x03, 0x02, 0x03, false},
         {0, true, 0x03, 0x00, 0x03, true},
     };
     for (const row& r : rows) {
