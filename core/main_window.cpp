@@ -260,6 +260,7 @@ void on_window_resize() {
     int width = 0, height = 0;
     get_client_size(width, height);
     layout_screen_buttons(width, height);
+    set_trackball_viewport(width, height);
     if (!make_gl_current(true)) return;
     set_viewport(height, width);
     make_gl_current(false);

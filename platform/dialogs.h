@@ -14,6 +14,7 @@ enum message_box_style : unsigned {
     mb_icon_question = 0x20,
     mb_icon_warning = 0x30,
     mb_icon_information = 0x40,
+    mb_def_button2 = 0x100,  // the second button (No, Cancel) is the default
 };
 
 enum message_box_result : int {

@@ -44,11 +44,11 @@ int qt_message_box(void*, const std::string& caption, const std::string& text, u
         switch (style & 0xF) {
             case mb_yes_no:
                 box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-                box.setDefaultButton(QMessageBox::Yes);
+                box.setDefaultButton(style & mb_def_button2 ? QMessageBox::No : QMessageBox::Yes);
                 break;
             case mb_ok_cancel:
                 box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-                box.setDefaultButton(QMessageBox::Ok);
+                box.setDefaultButton(style & mb_def_button2 ? QMessageBox::Cancel : QMessageBox::Ok);
                 break;
             default:
                 box.setStandardButtons(QMessageBox::Ok);
