@@ -153,7 +153,10 @@ star_label_text make_star_label_text(const star_record& star, int star_bits, int
     // A letter past omega is no Bayer letter: it would leave a bare superscript.
     if ((star_bits & star_bit_bayer) && star.bayer_letter < greek_letters.size()) {
         std::string greek = greek_letter_glyph(star.bayer_letter);
-        if (star.bayer_number != 255) greek += "^" + std::to_string(star.bayer_number);
+        if (star.bayer_number != 255) {
+            greek += '^';
+            greek += std::to_string(star.bayer_number);
+        }
         if ((star_bits & star_bit_flamsteed) && star.flamsteed != -1)
             text = std::to_string(star.flamsteed) + greek + abbreviation;
         else
