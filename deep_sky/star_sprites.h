@@ -11,7 +11,22 @@ void create_star_texture();
 GLuint star_texture();           // 0 before create_star_texture or after a failed upload
 GLuint star_sprite_list_base();  // 0 before build_star_sprite_lists
 
+#include <vector>
+
+#include "deep_sky/star_colours.h"
+
 struct view_state;
-// The frame's projection and the star layers; empty until the drawers come.
+// The space view's projection of every star (factor divides the brightness) and its layers:
+// far_layer 1 draws the stars of point_state 2, 0 those of state 1 (the space loop; the
+// celestial-sphere loop comes with that pass).
+star_projection_params space_projection_params(const view_state& state, float factor);
 void project_stars_in_space(const view_state& state, float factor);
 void draw_stars(const view_state& state, int far_layer);
+
+// One corner of a sprite quad in eye space (GL_T2F_V3F layout).
+struct star_sprite_vertex {
+    float s, t;
+    float x, y, z;
+};
+// The quads of one space layer, four corners per star whose sprite exceeds one unit.
+std::vector<star_sprite_vertex> build_space_sprites(const view_state& state, int far_layer);
