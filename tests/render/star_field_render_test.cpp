@@ -1,0 +1,149 @@
+// A few catalogue stars in the space view: a sprite lights up where each visible star projects.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "core/configuration.h"
+#include "core/frame_composition.h"
+#include "core/view_camera.h"
+#include "deep_sky/star_catalogue.h"
+#include "deep_sky/star_catalogue_format.h"
+#include "deep_sky/star_colours.h"
+#include "deep_sky/star_sprites.h"
+#include "foundation/math3d.h"
+#include "render_harness.h"
+#include "render_scene.h"
+
+namespace {
+
+struct fixture_star {
+    float ra_deg, dec_deg, parallax_mas, v_magnitude, b_minus_v;
+};
+
+// Around the ecliptic south pole (RA 90, Dec -66.56), where the test view looks: two stars at
+// 5 pc, two at 1 kpc, and one faint one whose brightness stays below 1.
+const fixture_star fixture[] = {
+    {90.0f, -66.0f, 200.0f, 1.0f, 0.0f},  {95.0f, -68.0f, 200.0f, 1.5f, 1.5f},
+    {80.0f, -66.0f, 1.0f, 1.0f, -0.2f},   {100.0f, -65.0f, 1.0f, 1.0f, 0.6f},
+    {85.0f, -67.5f, 200.0f, 14.0f, 0.6f},
+};
+
+bool write_fixture_catalogue() {
+    std::FILE* file = std::tmpfile();
+    if (!file) return false;
+    int hip = 1;
+    for (const fixture_star& f : fixture) {
+        hip_file_record r;
+        r.hip = hip++;
+        r.ra_deg = f.ra_deg;
+        r.dec_deg = f.dec_deg;
+        r.parallax_mas = f.parallax_mas;
+        r.parallax_error_mas = 0.01f * f.parallax_mas;
+        r.v_magnitude = f.v_magnitude;
+        r.b_minus_v = f.b_minus_v;
+        if (!write_hip_record(file, r)) {
+            std::fclose(file);
+            return false;
+        }
+    }
+    std::rewind(file);
+    const bool ok = read_star_catalogue(file);
+    std::fclose(file);
+    return ok;
+}
+
+// Window pixel of an eye-space point through the frustum, or false when it is off screen.
+bool window_point(const view_frustum& f, const vec3d& eye, int width, int height, int& x, int& y) {
+    if (eye.z >= 0) return false;
+    const double depth = -eye.z;
+    const double nx = (2 * f.near * eye.x / depth - (f.right + f.left)) / (f.right - f.left);
+    const double ny = (2 * f.near * eye.y / depth - (f.top + f.bottom)) / (f.top - f.bottom);
+    x = static_cast<int>((nx + 1) * 0.5 * width);
+    y = static_cast<int>((ny + 1) * 0.5 * height);
+    return x >= 0 && y >= 0 && x < width && y < height;
+}
+
+// The brightest channel in a small square around (x, y).
+int peak_near(const image_buffer& image, int x, int y, int radius) {
+    int best = 0;
+    for (int j = y - radius; j <= y + radius; ++j)
+        for (int i = x - radius; i <= x + radius; ++i) {
+            if (i < 0 || j < 0 || i >= image.width || j >= image.height) continue;
+            const rgb_pixel p = pixel_at(image, i, j);
+            best = std::max({best, p.r, p.g, p.b});
+        }
+    return best;
+}
+
+class star_field_render : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!harness.open()) GTEST_SKIP() << harness.error;
+        harness.prepare();
+        set_test_view();
+        saved = star_table;
+        create_star_texture();
+        build_star_sprite_lists();
+        ASSERT_NE(star_texture(), 0u);
+        ASSERT_TRUE(write_fixture_catalogue());
+        ASSERT_EQ(star_table.size(), std::size(fixture));
+    }
+    void TearDown() override { star_table = saved; }
+
+    render_harness harness;
+    std::vector<star_record> saved;
+};
+
+}  // namespace
+
+TEST_F(star_field_render, sprites_light_up_where_the_stars_project_in_both_layers) {
+    frame_flags.star_display_bits = 0;
+    const image_buffer without = harness.render();
+    frame_flags.star_display_bits = star_bit_stars;
+    const image_buffer with = harness.render();
+
+    const view_state v = current_view_state();
+    const vec3d t = add_vec3d(v.translation, mat3d_mul_vec3d(v.rotation, v.effective_camera.position));
+    int near_seen = 0, far_seen = 0, faint = 0;
+    for (const star_record& s : star_table) {
+        SCOPED_TRACE(testing::Message() << "HIP " << s.hip << " state " << int(s.point_state)
+                                        << " b " << s.brightness << " size " << s.sprite_size);
+        if (s.point_state == point_hidden) continue;
+        const vec3d eye = add_vec3d(mat3d_mul_vec3d(v.rotation, s.direction), t);
+        int x = 0, y = 0;
+        ASSERT_TRUE(window_point(v.frustum, eye, with.width, with.height, x, y));
+        if (s.sprite_size > 1) {
+            EXPECT_GT(peak_near(with, x, y, 1), 100);
+            EXPECT_LE(peak_near(without, x, y, 1), 10);
+            (s.point_state == point_near ? near_seen : far_seen) += 1;
+        } else {
+            EXPECT_EQ(peak_near(with, x, y, 2), peak_near(without, x, y, 2));  // too faint to draw
+            ++faint;
+        }
+    }
+    EXPECT_EQ(near_seen, 2);
+    EXPECT_EQ(far_seen, 2);
+    EXPECT_EQ(faint, 1);
+
+    // Nothing lights up away from the stars: the frame's corner stays as it was.
+    EXPECT_EQ(peak_near(with, 3, 3, 3), peak_near(without, 3, 3, 3));
+}
+
+TEST_F(star_field_render, the_far_layer_pulls_distant_stars_in_and_keeps_their_brightness) {
+    set_view_distance(1e-6);  // the far sphere shrinks with the view distance
+    harness.render();
+    const view_state v = current_view_state();
+    const double radius = config.far_z * 0.5 / v.camera_scale;
+    int pulled = 0;
+    for (const star_record& s : star_table) {
+        if (s.point_state != point_far) continue;
+        const double d2 = dot_vec3d(subtract_vec3d(s.position, v.effective_camera.position),
+                                    subtract_vec3d(s.position, v.effective_camera.position));
+        if (d2 <= radius * radius) continue;
+        EXPECT_NEAR(length_vec3d(s.direction), radius, radius * 1e-6);
+        EXPECT_NEAR(s.distance_squared, d2, d2 * 1e-5);
+        ++pulled;
+    }
+    EXPECT_GT(pulled, 0) << "far-sphere radius " << radius << " pc";
+}
