@@ -1,6 +1,7 @@
 // A few catalogue stars in the space view: a sprite lights up where each visible star projects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -104,7 +105,8 @@ TEST_F(star_field_render, sprites_light_up_where_the_stars_project_in_both_layer
     const image_buffer with = harness.render();
 
     const view_state v = current_view_state();
-    const vec3d t = add_vec3d(v.translation, mat3d_mul_vec3d(v.rotation, v.effective_camera.position));
+    const vec3d t =
+        add_vec3d(v.translation, mat3d_mul_vec3d(v.rotation, v.effective_camera.position));
     int near_seen = 0, far_seen = 0, faint = 0;
     for (const star_record& s : star_table) {
         SCOPED_TRACE(testing::Message() << "HIP " << s.hip << " state " << int(s.point_state)
