@@ -117,7 +117,7 @@ void release_anaglyph_buffers() {
 }
 
 void render_frame() {
-    text_font.ruby_enabled = ui_language_value() == 0;
+    text_font.ruby_enabled = config.ui_language == 0;
     if (path_recording()) {
         draw("capture_path_frame", [] { capture_path_frame(); });
         return;

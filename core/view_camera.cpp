@@ -192,7 +192,7 @@ void build_view_state(double julian_date, const camera_record& camera, view_stat
     out.surface_field_of_view = surface_field_of_view;
     out.frustum = near_frustum(width, height);
     out.near_layer = true;
-    out.language = ui_language_value();
+    out.language = config.ui_language;
     out.pixel_angle = pixel_angle(width, height);
     out.text_size = 1.2f * config.text_size;
 

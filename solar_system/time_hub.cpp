@@ -16,7 +16,6 @@ time_state simulation_time;
 namespace {
 
 constexpr double min_orientation_change_days = 1.1574074074074074e-7;  // 0.01 s
-std::atomic<int> ui_language{2};
 
 }  // namespace
 
@@ -88,12 +87,6 @@ void update_time(double jd, bool forced, bool force_orientations) {
     update_target_position();
 }
 
-int ui_language_value() {
-    return ui_language.load();
-}
-void set_ui_language_value(int v) {
-    ui_language.store(v);
-}
 
 double step_julian_date(double jd, int index, int direction) {
     if (index < 0 || index >= time_step_count) return jd;

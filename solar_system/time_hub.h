@@ -42,11 +42,6 @@ double start_julian_date(double now_jd, double time_zone_hours);
 void update_time(double jd, bool forced, bool force_orientations = false);
 void raise_orientation_force_flag();
 
-// The interface language as a plain value (0 Japanese with ruby, 1 Japanese, 2 English);
-// this setter does not broadcast.
-int ui_language_value();
-void set_ui_language_value(int v);
-
 // The time steps: one field of the calendar date changes by `amount`.
 enum class calendar_field { second, minute, hour, day, month, year };
 struct time_step_entry {

@@ -231,3 +231,17 @@ TEST_F(view_camera_test, fade_ramps) {
     };
     for (const row& r : rows) EXPECT_NEAR(r.got, r.want, 1e-6) << r.name;
 }
+
+// Drawers read the language from the view state: it must be the configured one, or a Japanese
+// show would be labelled in English.
+TEST_F(view_camera_test, the_view_state_carries_the_configured_language) {
+    const int old = config.ui_language;
+    const camera_record camera = camera_at({0, 0, 0}, quatd{}, 10.0);
+    for (int language : {0, 1, 2}) {
+        config.ui_language = language;
+        view_state s;
+        build_view_state(2451545.0, camera, s, 320, 240);
+        EXPECT_EQ(s.language, language);
+    }
+    config.ui_language = old;
+}

@@ -148,11 +148,4 @@ TEST_F(time_hub, setters_on_other_threads_hand_over_whole_dates) {
     EXPECT_EQ(solar_system.last_position_date, jd);
 }
 
-TEST(ui_language, plain_value_round_trips) {
-    const int old = ui_language_value();
-    set_ui_language_value(0);
-    EXPECT_EQ(ui_language_value(), 0);
-    set_ui_language_value(old);
-}
-
 }  // namespace
