@@ -46,8 +46,8 @@ void set_magnification_setting(int index) {
 control_world default_control_world() {
     control_world w;
     w.view_mode = [] { return view_mode; };
-    w.interaction_mode = [] { return frame_flags.interaction_mode.load(); };
-    w.set_interaction_mode = [](int m) { frame_flags.interaction_mode.store(m); };
+    w.interaction_mode = [] { return settings.interaction_mode.load(); };
+    w.set_interaction_mode = [](int m) { settings.interaction_mode.store(m); };
     w.camera_orientation = [] { return camera_orientation(current_camera); };
     w.set_camera_orientation = [](const quatd& q) {
         set_camera_orientation(q);
@@ -99,7 +99,7 @@ control_world default_control_world() {
     w.screen_time_button = [] { return button_direction(time_minus_button, time_plus_button); };
     w.screen_zoom_button = [] { return button_direction(zoom_minus_button, zoom_plus_button); };
     w.request_redraw = [](bool) { request_redraw(); };
-    w.set_global_fade = [](float f) { frame_flags.global_fade.store(f); };
+    w.set_global_fade = [](float f) { settings.global_fade.store(f); };
     w.send = [](const char*, double) {};
     return w;
 }

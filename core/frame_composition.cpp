@@ -35,7 +35,6 @@
 #include "solar_system/spacecraft.h"
 #include "solar_system/time_hub.h"
 
-frame_settings frame_flags;
 frame_drawer_hook frame_hook = nullptr;
 
 namespace {
@@ -73,7 +72,7 @@ viewport_rect current_viewport() {
 
 // The galaxies both layers draw.
 void draw_galaxy_group(const view_state& s) {
-    const int bits = frame_flags.galaxy_display_bits.load();
+    const int bits = settings.galaxy_display_bits.load();
     if (bits & 0x10) draw("draw_quasars", s, [&] { draw_quasars(s); });
     if (bits & 0x04)
         draw("draw_nearby_galaxies", s, [&] { draw_nearby_galaxies(s); });
@@ -130,7 +129,7 @@ void render_frame() {
     const viewport_rect v = current_viewport();
     view_state state;
     place_camera(state, v.width, v.height);
-    switch (frame_flags.stereo_mode.load()) {
+    switch (settings.stereo_mode.load()) {
         case 1:
             render_grey_anaglyph(state);
             break;
@@ -145,9 +144,9 @@ void render_frame() {
 
 void render_view(const view_state& state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (frame_flags.right_eye_only.load() && eye_letter() != 'R') return;
+    if (settings.right_eye_only.load() && eye_letter() != 'R') return;
     render_scene(state);
-    switch (frame_flags.interaction_mode.load()) {
+    switch (settings.interaction_mode.load()) {
         case 1:
             draw("draw_step_indicator", state, [] { draw_step_indicator(); });
             break;
@@ -171,10 +170,10 @@ void render_view(const view_state& state) {
         default:
             break;
     }
-    if (frame_flags.subtitles_shown.load()) draw("draw_subtitle", state, [] { draw_subtitle(); });
-    if (frame_flags.interaction_mode.load() == 2 && config.menu.visible)
+    if (settings.subtitles_shown.load()) draw("draw_subtitle", state, [] { draw_subtitle(); });
+    if (settings.interaction_mode.load() == 2 && config.menu.visible)
         draw("draw_menu_stack", state, [] { draw_menu_stack(0.5f, 0.5f, 0.0f); });
-    const float fade = frame_flags.global_fade.load();
+    const float fade = settings.global_fade.load();
     if (fade < 1) draw_fade_quad(state.frustum, fade);
 }
 
@@ -198,13 +197,13 @@ void render_scene(view_state state) {
     load_projection(state.frustum);
     if (view_mode == surface_view) {
         const view_state copy = state;
-        draw("render_celestial_sphere", copy, [&] { render_celestial_sphere(copy); });
+        draw("draw_celestial_sphere", copy, [&] { draw_celestial_sphere(copy); });
     } else {
         render_space_view(state);
     }
     set_near_frustum(state);
     load_projection(state.frustum);
-    const frame_settings& f = frame_flags;
+    const display_settings& f = settings;
     if (f.fps_shown.load()) draw("draw_fps", state, [] { draw_fps(); });
     if (f.date_shown.load()) draw("draw_date", state, [] { draw_date(); });
     if (f.title_shown.load()) draw("draw_title_overlay", state, [] { draw_title_overlay(); });
@@ -232,7 +231,7 @@ void render_space_view(const view_state& state) {
 void render_far_layer(view_state s) {
     set_far_frustum(s);
     load_projection(s.frustum);
-    const frame_settings& f = frame_flags;
+    const display_settings& f = settings;
     draw("draw_milky_way_background", s, [&] { draw_milky_way_background(s); });
     if (f.star_display_bits.load() & 0x01) draw("draw_stars_far", s, [&] { draw_stars(s, 1); });
     if (f.equatorial_grid_shown.load())
@@ -253,7 +252,7 @@ void render_far_layer(view_state s) {
 void render_near_layer(view_state s) {
     set_near_frustum(s);
     load_projection(s.frustum);
-    const frame_settings& f = frame_flags;
+    const display_settings& f = settings;
     draw_galaxy_group(s);
     draw("draw_our_galaxy_label", s, [&] { draw_our_galaxy_label(s); });
     if (f.galaxy_display_bits.load() & 0x02) {

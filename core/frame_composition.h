@@ -4,26 +4,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/display_settings.h"
 #include "core/view_camera.h"
 #include "foundation/image_buffer.h"
 
-// Settings the frame reads; the replicated setters store them.
-struct frame_settings {
-    std::atomic<int> stereo_mode{0};       // 0 none, 1 grey anaglyph, 2 colour anaglyph
-    std::atomic<int> interaction_mode{0};  // 0 .. 6
-    std::atomic<float> global_fade{1.0f};
-    std::atomic<bool> controller_connected{false};
-    std::atomic<bool> subtitles_shown{false}, title_shown{false}, version_info_shown{false},
-        debug_info_shown{false}, view_info_shown{false}, path_info_shown{false},
-        key_help_shown{false}, right_eye_only{false}, fps_shown{false}, date_shown{false};
-    std::atomic<bool> equatorial_grid_shown{false}, galactic_grid_shown{false},
-        ecliptic_shown{false};
-    std::atomic<int> scale_line_bits{0};
-    std::atomic<int> star_display_bits{0x01};
-    std::atomic<int> constellation_display_bits{0};
-    std::atomic<int> galaxy_display_bits{0x01};
-};
-extern frame_settings frame_flags;
 
 // Every drawer the frame calls first passes through this hook when one is set, by its name;
 // a hook that returns true has drawn in its place. Tests trace the order and draw stand-ins.

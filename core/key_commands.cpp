@@ -15,7 +15,7 @@ namespace {
 // Commands whose owners come later.
 void capture_picture() {}
 void set_key_help_display(bool shown) {
-    frame_flags.key_help_shown.store(shown);
+    settings.key_help_shown.store(shown);
 }
 bool start_path_playback() {
     return false;
@@ -26,17 +26,17 @@ bool start_path_playback() {
 label_switches default_label_switches() {
     label_switches s;
     s.view_mode = [] { return view_mode; };
-    s.date_shown = [] { return frame_flags.date_shown.load(); };
-    s.set_date_display = [](bool on) { frame_flags.date_shown.store(on); };
-    s.set_ecliptic_display = [](bool on) { frame_flags.ecliptic_shown.store(on); };
-    s.star_bits = [] { return frame_flags.star_display_bits.load(); };
-    s.set_star_flags = [](int v) { frame_flags.star_display_bits.store(v); };
+    s.date_shown = [] { return settings.date_shown.load(); };
+    s.set_date_display = [](bool on) { settings.date_shown.store(on); };
+    s.set_ecliptic_display = [](bool on) { settings.ecliptic_shown.store(on); };
+    s.star_bits = [] { return settings.star_display_bits.load(); };
+    s.set_star_flags = [](int v) { settings.star_display_bits.store(v); };
     s.body_flags = body_display_flags_value;
     s.set_body_flags = set_body_display_flags_value;
-    s.constellation_bits = [] { return frame_flags.constellation_display_bits.load(); };
-    s.set_constellation_flags = [](int v) { frame_flags.constellation_display_bits.store(v); };
-    s.scale_line_bits = [] { return frame_flags.scale_line_bits.load(); };
-    s.set_scale_line_bits = [](int v) { frame_flags.scale_line_bits.store(v); };
+    s.constellation_bits = [] { return settings.constellation_display_bits.load(); };
+    s.set_constellation_flags = [](int v) { settings.constellation_display_bits.store(v); };
+    s.scale_line_bits = [] { return settings.scale_line_bits.load(); };
+    s.set_scale_line_bits = [](int v) { settings.scale_line_bits.store(v); };
     s.request_redraw = request_redraw;
     return s;
 }
@@ -90,7 +90,7 @@ bool keyboard_command(int key) {
             capture_picture();
             return false;
         case 'F':
-            frame_flags.fps_shown.store(!frame_flags.fps_shown.load());
+            settings.fps_shown.store(!settings.fps_shown.load());
             request_redraw();
             return false;
         case 'L':
@@ -98,7 +98,7 @@ bool keyboard_command(int key) {
             request_redraw();
             return false;
         case vk_f1:
-            set_key_help_display(!frame_flags.key_help_shown.load());
+            set_key_help_display(!settings.key_help_shown.load());
             request_redraw();
             return false;
         default:

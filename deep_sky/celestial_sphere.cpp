@@ -1,2 +1,2 @@
 #include "deep_sky/celestial_sphere.h"
-void render_celestial_sphere(const view_state&) {}
+void draw_celestial_sphere(const view_state&) {}

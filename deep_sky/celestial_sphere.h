@@ -3,4 +3,4 @@
 
 struct view_state;
 // Drawn in the frame; empty until that work comes.
-void render_celestial_sphere(const view_state& state);
+void draw_celestial_sphere(const view_state& state);

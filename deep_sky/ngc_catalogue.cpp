@@ -9,3 +9,4 @@ bool read_ngc_names(std::FILE* file) {
     (void)file;
     return false;
 }
+void draw_ngc_labels(const view_state&) {}

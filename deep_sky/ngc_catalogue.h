@@ -4,3 +4,7 @@
 
 bool read_ngc_catalogue(std::FILE* file);
 bool read_ngc_names(std::FILE* file);
+
+struct view_state;
+// The named objects as points and labels on the sky sphere.
+void draw_ngc_labels(const view_state& state);

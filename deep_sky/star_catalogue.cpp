@@ -224,3 +224,4 @@ vec3d star_position_by_hip(std::int32_t hip) {
 
 // The label drawers take the view state; they come with the star drawing.
 void draw_star_labels_in_space(const view_state&) {}
+void draw_star_labels_on_sphere(const view_state&) {}

@@ -112,3 +112,4 @@ vec3d star_position_by_hip(std::int32_t hip);
 struct view_state;
 // The label pass of the space view; empty until the drawers come.
 void draw_star_labels_in_space(const view_state& state);
+void draw_star_labels_on_sphere(const view_state& state);

@@ -126,3 +126,6 @@ void draw_stars(const view_state& state, int far_layer) {
     glDisable(GL_TEXTURE_2D);
     glDepthMask(GL_TRUE);
 }
+
+// The celestial-sphere variant comes with the surface view.
+void project_stars_on_sphere(const view_state&) {}

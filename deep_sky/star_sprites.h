@@ -22,6 +22,8 @@ struct view_state;
 star_projection_params space_projection_params(const view_state& state, float factor);
 void project_stars_in_space(const view_state& state, float factor);
 void draw_stars(const view_state& state, int far_layer);
+// The celestial-sphere pass: every star's direction on the unit sky sphere.
+void project_stars_on_sphere(const view_state& state);
 
 // One corner of a sprite quad in eye space (GL_T2F_V3F layout).
 struct star_sprite_vertex {

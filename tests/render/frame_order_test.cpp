@@ -19,14 +19,21 @@ class frame_order_test : public ::testing::Test {
         if (!harness.open(64, 48)) GTEST_SKIP() << harness.error;
         harness.prepare();
         set_test_view();
+        // The traces below are written for this baseline, not the program's defaults.
+        settings.date_shown = false;
+        settings.galaxy_display_bits = 0x01;
+        settings.scale_line_bits = 0;
         use_trace(calls);
     }
     void TearDown() override {
         stop_hook();
-        frame_flags.stereo_mode = 0;
-        frame_flags.date_shown = false;
-        frame_flags.key_help_shown = false;
-        frame_flags.path_info_shown = false;
+        settings.stereo_mode = 0;
+        settings.date_shown = false;
+        settings.key_help_shown = false;
+        settings.path_info_shown = false;
+        settings.date_shown = true;
+        settings.galaxy_display_bits = 31;
+        settings.scale_line_bits = 1;
     }
     trace frame() {
         calls.clear();
@@ -68,7 +75,7 @@ TEST_F(frame_order_test, mono_space_view_draws_far_then_near_layer) {
 
 TEST_F(frame_order_test, both_anaglyphs_draw_two_whole_passes) {
     for (int mode : {1, 2}) {
-        frame_flags.stereo_mode = mode;
+        settings.stereo_mode = mode;
         EXPECT_EQ(frame(), twice(space_view_pass())) << mode;
     }
 }
@@ -76,21 +83,21 @@ TEST_F(frame_order_test, both_anaglyphs_draw_two_whole_passes) {
 TEST_F(frame_order_test, surface_view_draws_only_the_celestial_sphere_pass) {
     view_mode = surface_view;
     set_current_target_id(target_earth);
-    EXPECT_EQ(frame(), trace{"render_celestial_sphere"});
+    EXPECT_EQ(frame(), trace{"draw_celestial_sphere"});
 }
 
 TEST_F(frame_order_test, every_layer_flag_in_its_place) {
-    frame_flags.star_display_bits = 0x01;
-    frame_flags.constellation_display_bits = 0x0f;
-    frame_flags.galaxy_display_bits = 0x1f;  // nearby galaxies replace our galaxy
-    frame_flags.equatorial_grid_shown = true;
-    frame_flags.galactic_grid_shown = true;
-    frame_flags.ecliptic_shown = true;
-    frame_flags.scale_line_bits = 0x02;
-    frame_flags.path_info_shown = true;
-    frame_flags.date_shown = true;
-    frame_flags.key_help_shown = true;
-    frame_flags.interaction_mode = 5;  // an image is shown: no star labels
+    settings.star_display_bits = 0x01;
+    settings.constellation_display_bits = 0x0f;
+    settings.galaxy_display_bits = 0x1f;  // nearby galaxies replace our galaxy
+    settings.equatorial_grid_shown = true;
+    settings.galactic_grid_shown = true;
+    settings.ecliptic_shown = true;
+    settings.scale_line_bits = 0x02;
+    settings.path_info_shown = true;
+    settings.date_shown = true;
+    settings.key_help_shown = true;
+    settings.interaction_mode = 5;  // an image is shown: no star labels
     set_current_target_id(target_m13);
     const trace expected = {
         "project_stars_in_space", "draw_milky_way_background", "draw_stars_far",
@@ -107,15 +114,15 @@ TEST_F(frame_order_test, every_layer_flag_in_its_place) {
         // screen-fixed overlays, then the panel of the mode
         "draw_date", "draw_path_info", "draw_key_help", "draw_image_display"};
     EXPECT_EQ(frame(), expected);
-    frame_flags.equatorial_grid_shown = false;
-    frame_flags.galactic_grid_shown = false;
-    frame_flags.interaction_mode = 0;
+    settings.equatorial_grid_shown = false;
+    settings.galactic_grid_shown = false;
+    settings.interaction_mode = 0;
     set_current_target_id(0);
 }
 
 TEST_F(frame_order_test, panels_subtitle_menu_after_the_scene) {
     view_mode = surface_view;
-    frame_flags.subtitles_shown = true;
+    settings.subtitles_shown = true;
     struct row {
         int mode;
         trace after;
@@ -126,24 +133,24 @@ TEST_F(frame_order_test, panels_subtitle_menu_after_the_scene) {
         {6, {"draw_chart_mode", "draw_subtitle"}},
     };
     for (const row& r : rows) {
-        frame_flags.interaction_mode = r.mode;
-        trace expected = {"render_celestial_sphere"};
+        settings.interaction_mode = r.mode;
+        trace expected = {"draw_celestial_sphere"};
         expected.insert(expected.end(), r.after.begin(), r.after.end());
         EXPECT_EQ(frame(), expected) << r.mode;
     }
     config.menu.visible = false;
-    frame_flags.interaction_mode = 2;
-    EXPECT_EQ(frame(), (trace{"render_celestial_sphere", "draw_subtitle"}));
-    frame_flags.subtitles_shown = false;
-    frame_flags.interaction_mode = 0;
+    settings.interaction_mode = 2;
+    EXPECT_EQ(frame(), (trace{"draw_celestial_sphere", "draw_subtitle"}));
+    settings.subtitles_shown = false;
+    settings.interaction_mode = 0;
 }
 
 TEST_F(frame_order_test, display_machine_waits_for_its_controller) {
     config.network_mode = true;
     config.controller = false;
     view_mode = surface_view;
-    EXPECT_EQ(frame(), (trace{"render_celestial_sphere", "draw_waiting_for_connection"}));
-    frame_flags.controller_connected = true;
-    EXPECT_EQ(frame(), trace{"render_celestial_sphere"});
-    frame_flags.controller_connected = false;
+    EXPECT_EQ(frame(), (trace{"draw_celestial_sphere", "draw_waiting_for_connection"}));
+    settings.controller_connected = true;
+    EXPECT_EQ(frame(), trace{"draw_celestial_sphere"});
+    settings.controller_connected = false;
 }

@@ -20,7 +20,7 @@ class render_frame_test : public ::testing::Test {
     }
     void TearDown() override {
         stop_hook();
-        frame_flags.stereo_mode = 0;
+        settings.stereo_mode = 0;
     }
     render_harness harness;
 };
@@ -59,7 +59,7 @@ TEST_F(render_frame_test, mono_frame_matches_its_reference) {
 }
 
 TEST_F(render_frame_test, colour_anaglyph_splits_red_from_green_and_blue) {
-    frame_flags.stereo_mode = 2;
+    settings.stereo_mode = 2;
     const image_buffer frame = harness.render();
     EXPECT_EQ(compare_with_reference("colour_anaglyph", frame), "");
     // White shows in both eyes; the sky (blue only) only in the right one.
@@ -72,13 +72,13 @@ TEST_F(render_frame_test, colour_anaglyph_splits_red_from_green_and_blue) {
     EXPECT_EQ(corner.b, 64);
     // The eyes see the near squares apart: the pair is wider than one square.
     const box white = white_bounds(frame);
-    const image_buffer mono = (frame_flags.stereo_mode = 0, harness.render());
+    const image_buffer mono = (settings.stereo_mode = 0, harness.render());
     const box single = white_bounds(mono);
     EXPECT_LT(white.x1 - white.x0, single.x1 - single.x0);
 }
 
 TEST_F(render_frame_test, grey_anaglyph_puts_left_luminance_in_red_and_right_in_green_blue) {
-    frame_flags.stereo_mode = 1;
+    settings.stereo_mode = 1;
     const image_buffer frame = harness.render();
     EXPECT_EQ(compare_with_reference("grey_anaglyph", frame), "");
     const rgb_pixel centre = pixel_at(frame, 160, 120);
@@ -100,7 +100,7 @@ TEST_F(render_frame_test, grey_anaglyph_puts_left_luminance_in_red_and_right_in_
 TEST_F(render_frame_test, grey_anaglyph_with_margins_reads_and_writes_the_viewport) {
     // A display machine's viewport inside margins, off centre.
     glViewport(40, 8, 260, 224);
-    frame_flags.stereo_mode = 1;
+    settings.stereo_mode = 1;
     const image_buffer frame = harness.render();
     EXPECT_EQ(compare_with_reference("grey_anaglyph_margins", frame), "");
     const box white = white_bounds(frame);
@@ -119,7 +119,7 @@ TEST_F(render_frame_test, stereo_frames_leave_the_eye_setup_as_it_was) {
     set_eye('R', 6.4f);
     const eye_setup before = save_eye_setup();
     for (int mode : {1, 2}) {
-        frame_flags.stereo_mode = mode;
+        settings.stereo_mode = mode;
         harness.render();
         const eye_setup after = save_eye_setup();
         EXPECT_DOUBLE_EQ(after.translation.x, before.translation.x) << mode;
@@ -146,7 +146,7 @@ TEST(luminance, weights_of_the_grey_anaglyph) {
 }
 
 TEST_F(render_frame_test, right_eye_only_keeps_other_eyes_black) {
-    frame_flags.right_eye_only = true;
+    settings.right_eye_only = true;
     struct row {
         char eye;
         bool drawn;
@@ -157,13 +157,13 @@ TEST_F(render_frame_test, right_eye_only_keeps_other_eyes_black) {
         const rgb_pixel centre = pixel_at(frame, 160, 120);
         EXPECT_EQ(centre.r == 255, r.drawn) << r.eye;
     }
-    frame_flags.right_eye_only = false;
+    settings.right_eye_only = false;
 }
 
 TEST_F(render_frame_test, global_fade_darkens_the_frame) {
-    frame_flags.global_fade = 0.5f;
+    settings.global_fade = 0.5f;
     const image_buffer frame = harness.render();
-    frame_flags.global_fade = 1.0f;
+    settings.global_fade = 1.0f;
     const rgb_pixel centre = pixel_at(frame, 160, 120);
     EXPECT_NEAR(centre.r, 128, 2);
 }

@@ -63,15 +63,15 @@ bool record(const char* name, const view_state* state) {
 void set_test_view() {
     config = configuration();
     reset_screen_geometry();
-    frame_flags.stereo_mode = 0;
-    frame_flags.interaction_mode = 0;
-    frame_flags.global_fade = 1.0f;
-    frame_flags.right_eye_only = false;
-    frame_flags.star_display_bits = 0x01;
-    frame_flags.constellation_display_bits = 0;
-    frame_flags.galaxy_display_bits = 0x01;
-    frame_flags.ecliptic_shown = false;
-    frame_flags.scale_line_bits = 0;
+    settings.stereo_mode = 0;
+    settings.interaction_mode = 0;
+    settings.global_fade = 1.0f;
+    settings.right_eye_only = false;
+    settings.star_display_bits = 0x01;
+    settings.constellation_display_bits = 0;
+    settings.galaxy_display_bits = 0x01;
+    settings.ecliptic_shown = false;
+    settings.scale_line_bits = 0;
     view_mode = space_view;
     set_current_target_id(0);
     set_target_point({0, 0, 0});

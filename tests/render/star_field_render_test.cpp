@@ -99,9 +99,9 @@ class star_field_render : public ::testing::Test {
 }  // namespace
 
 TEST_F(star_field_render, sprites_light_up_where_the_stars_project_in_both_layers) {
-    frame_flags.star_display_bits = 0;
+    settings.star_display_bits = 0;
     const image_buffer without = harness.render();
-    frame_flags.star_display_bits = star_bit_stars;
+    settings.star_display_bits = star_bit_stars;
     const image_buffer with = harness.render();
 
     const view_state v = current_view_state();
