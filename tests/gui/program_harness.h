@@ -1,0 +1,262 @@
+#pragma once
+// Starting the real program under the test run's X server and watching it from outside: its
+// trace on stderr and its windows through Xlib. Include after gtest (Xlib defines None, Bool).
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+// clang-format on
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+// Sanitizer builds start slowly.
+inline constexpr auto start_timeout = 90s;
+inline constexpr auto exit_timeout = 30s;
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct program {
+    pid_t pid = -1;
+    std::string log;
+
+    ~program() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string output() const { return read_file(log); }
+
+    bool wait_for(const std::string& text, std::chrono::seconds timeout) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (output().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    // Exit status, or -1 when the program did not end in time (it is then killed).
+    int wait_exit(std::chrono::seconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+};
+
+inline void start(program& p, const std::string& directory, const std::string& log_name) {
+    p.log = directory + "/" + log_name;
+    p.pid = fork();
+    if (p.pid == 0) {
+        if (chdir(directory.c_str()) != 0) _exit(126);
+        const int fd = open(p.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) _exit(126);
+        dup2(fd, 2);
+        dup2(fd, 1);
+        setenv("CELVAN_TRACE", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The program ends with its test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        execl(CELVAN_PROGRAM, "celvan", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+struct temp_directory {
+    std::string path;
+    temp_directory() {
+        char pattern[] = "/tmp/celvan-gui-XXXXXX";
+        path = mkdtemp(pattern) ? pattern : "";
+    }
+    ~temp_directory() {
+        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+    }
+};
+
+// Windows of other tests come and go on the same server: a window that vanished between
+// listing and asking is no error here.
+inline int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
+struct x_display {
+    Display* display = [] {
+        XSetErrorHandler(ignore_x_error);
+        return XOpenDisplay(nullptr);
+    }();
+    ~x_display() {
+        if (display) XCloseDisplay(display);
+    }
+};
+
+// The top-level windows of a process titled "Celvan".
+inline std::vector<Window> celvan_windows(Display* display, pid_t pid) {
+    std::vector<Window> found;
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count; ++i) {
+        char* name = nullptr;
+        const bool titled =
+            XFetchName(display, children[i], &name) && name && std::string(name) == "Celvan";
+        if (name) XFree(name);
+        if (!titled) continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data) == Success &&
+            data) {
+            if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                found.push_back(children[i]);
+            XFree(data);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+struct window_place {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+inline window_place place_of(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+inline bool has_no_decorations(Display* display, Window window) {
+    const Atom hints_atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool none = false;
+    if (XGetWindowProperty(display, window, hints_atom, 0, 5, False, AnyPropertyType, &type,
+                           &format, &items, &after, &data) == Success &&
+        data) {
+        const auto* hints = reinterpret_cast<unsigned long*>(data);
+        // flags bit 1: decorations given; decorations 0: none.
+        none = items >= 3 && (hints[0] & 2) && hints[2] == 0;
+        XFree(data);
+    }
+    return none;
+}
+
+// The 3-D view inside the standalone frame: its child window.
+inline Window view_of(Display* display, Window frame) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window view = 0;
+    if (XQueryTree(display, frame, &root, &parent, &children, &count) && count > 0)
+        view = children[0];
+    if (children) XFree(children);
+    return view;
+}
+
+struct rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+template <typename Test>
+inline bool wait_for_pixel(Display* display, Window window, int x, int y, Test test) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap)) {
+            const unsigned long pixel = XGetPixel(image, 0, 0);
+            XDestroyImage(image);
+            const rgb c{static_cast<int>((pixel >> 16) & 0xff),
+                        static_cast<int>((pixel >> 8) & 0xff), static_cast<int>(pixel & 0xff)};
+            if (test(c)) return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// The main window of the process: titled "Celvan" like the splash window, but not of its
+// 512 x 384 size. 0 when none appears in time.
+inline Window wait_for_main_window(Display* display, pid_t pid) {
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end) {
+        for (Window w : celvan_windows(display, pid)) {
+            const window_place place = place_of(display, w);
+            if (place.width != 512 || place.height != 384) return w;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return 0;
+}
+
+struct window_size {
+    int width = 0, height = 0;
+    bool operator==(const window_size&) const = default;
+};
+
+inline window_size size_of(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    return {attributes.width, attributes.height};
+}
+
+inline bool wait_for_size(Display* display, Window window, window_size wanted) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (size_of(display, window) == wanted) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// What a window manager's close button sends.
+inline void request_close(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+inline bool close_program(program& p, Display* display) {
+    for (Window w : celvan_windows(display, p.pid)) request_close(display, w);
+    return p.wait_exit(exit_timeout) == 0;
+}
