@@ -156,11 +156,20 @@ bool read_figure(figure_reader& in, constellation_figure& figure) {
         if (type == 0) break;
         bool ok = false;
         switch (type) {
-            case 1: ok = read_polylines(in, lines); break;
-            case 2: ok = read_bsplines(in, lines); break;
-            case 3: ok = read_circles(in, lines); break;
-            case 4: ok = read_ellipses(in, lines); break;
-            default: ok = false;
+            case 1:
+                ok = read_polylines(in, lines);
+                break;
+            case 2:
+                ok = read_bsplines(in, lines);
+                break;
+            case 3:
+                ok = read_circles(in, lines);
+                break;
+            case 4:
+                ok = read_ellipses(in, lines);
+                break;
+            default:
+                ok = false;
         }
         if (!ok) return false;
     }

@@ -47,7 +47,8 @@ int add_minor_planet_label(minor_planet_label label) {
 void find_large_bodies() {
     for (std::size_t k = 0; k < large_body_shapes.size(); ++k) {
         const int row = find_minor_planet(large_body_shapes[k].number);
-        if (row >= 0) minor_planet_table[static_cast<std::size_t>(row)].large_body = static_cast<int>(k);
+        if (row >= 0)
+            minor_planet_table[static_cast<std::size_t>(row)].large_body = static_cast<int>(k);
     }
 }
 
@@ -58,9 +59,9 @@ vec3d asteroid_belt_marker_position() {
 }
 
 bool minor_planet_orbit_from_elements(const minor_planet_elements& e, keplerian_orbit& orbit) {
-    const double values[] = {e.epoch_jd,           e.mean_anomaly_deg, e.perihelion_argument_deg,
-                             e.ascending_node_deg, e.inclination_deg,  e.eccentricity,
-                             e.mean_motion_deg_per_day};
+    const double values[] = {
+        e.epoch_jd,        e.mean_anomaly_deg, e.perihelion_argument_deg, e.ascending_node_deg,
+        e.inclination_deg, e.eccentricity,     e.mean_motion_deg_per_day};
     for (double v : values)
         if (!std::isfinite(v)) return false;
     // No semi-major axis without a positive mean motion.

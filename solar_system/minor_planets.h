@@ -45,7 +45,7 @@ struct minor_planet_label {
     object_ref ref;
     int colour = 0;  // [Color] row
     float alpha = 1;
-    float size = 1;    // [Color] name-size factor
+    float size = 1;     // [Color] name-size factor
     double offset = 0;  // parsecs from the anchor
     std::string english;
     std::string japanese;  // may carry ruby markup
@@ -74,7 +74,7 @@ bool minor_planet_orbit_from_elements(const minor_planet_elements& elements,
 // belt's label is made; after each file the large bodies find their rows. False on a read error.
 bool read_minor_planets(std::FILE* file, int kind);
 // The loader's two steps.
-bool read_minor_planets(std::FILE* file);             // "mp.dat"
+bool read_minor_planets(std::FILE* file);            // "mp.dat"
 bool read_trans_neptunian_objects(std::FILE* file);  // "TNO.dat"
 // Empties the table, the number map, the labels and the orbit lines.
 void clear_minor_planets();

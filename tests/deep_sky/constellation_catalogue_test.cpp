@@ -39,7 +39,7 @@ constellation_file_record orion() {
 }
 
 class constellation_catalogue : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         constellation_list.clear();
         constellation_figure_list.clear();
@@ -131,10 +131,10 @@ void expect_direction(const vec3f& got, const vec3d& want, const char* what) {
 TEST_F(constellation_catalogue, figures_map_every_chunk_onto_the_sky) {
     figure_bytes f;
     f.header(2.0f);
-    f.i32(1).i32(1).i32(2).f32(0).f32(0).f32(2).f32(0);           // one polyline of 2 points
-    f.i32(3).i32(1).f32(0).f32(0).f32(1);                         // circle r = 1 at the centre
-    f.i32(4).i32(1).f32(1).f32(1).f32(0).f32(2).f32(0.5f);        // ellipse, axis (0, 2)
-    f.i32(2).i32(1).i32(1).i32(4).f32(0).f32(0).f32(1).f32(1);     // linear B-spline
+    f.i32(1).i32(1).i32(2).f32(0).f32(0).f32(2).f32(0);         // one polyline of 2 points
+    f.i32(3).i32(1).f32(0).f32(0).f32(1);                       // circle r = 1 at the centre
+    f.i32(4).i32(1).f32(1).f32(1).f32(0).f32(2).f32(0.5f);      // ellipse, axis (0, 2)
+    f.i32(2).i32(1).i32(1).i32(4).f32(0).f32(0).f32(1).f32(1);  // linear B-spline
     f.i32(2).f32(0).f32(0).f32(2).f32(2);
     f.i32(0);
     f.header(1.0f).i32(1).i32(1).i32(1).f32(0).f32(0);  // a second figure, ended by the file

@@ -52,7 +52,7 @@ std::string name_line(const std::string& name, bool ic, std::int16_t number) {
 }
 
 class ngc_catalogue : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { ngc_map.clear(); }
 
     void read(const std::vector<ngc_record>& records, const std::string& tail = {}) {

@@ -20,7 +20,7 @@
 namespace {
 
 class catalogue_data : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* dir = std::getenv("CELVAN_DATA_DIR");
         if (!dir || !*dir) GTEST_SKIP() << "CELVAN_DATA_DIR is not set";

@@ -58,7 +58,7 @@ std::string name_line(long number, bool dwarf, bool major, const std::string& en
 }
 
 class minor_planet_catalogue : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clear_minor_planets();
         saved_objects = object_list;
