@@ -279,6 +279,7 @@ bool bspline_usable(const bspline_curve& c) {
 }
 
 plane_point bspline_eval(const bspline_curve& c, double t) {
+    if (!bspline_usable(c)) return {};
     const int order = c.order;
     const int nk = static_cast<int>(c.knots.size());
     const std::vector<double>& k = c.knots;

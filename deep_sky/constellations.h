@@ -72,7 +72,8 @@ void set_bspline_points(bspline_curve& curve, int n, const float* xy);
 // True when the curve can be evaluated: order >= 1, at least 2 x order knots, enough control
 // points for every span, and at least two of them.
 bool bspline_usable(const bspline_curve& curve);
-// The point at t; t outside the spans is taken in the nearest span. The curve must be usable.
+// The point at t; t outside the spans is taken in the nearest span. The origin for a curve that
+// is not usable.
 plane_point bspline_eval(const bspline_curve& curve, double t);
 // The samples an illustration draws: 5 per control point across the spans, and one just before
 // the end. Empty for a curve that is not usable.

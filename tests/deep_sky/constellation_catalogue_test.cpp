@@ -263,6 +263,9 @@ TEST(bspline, curves_that_cannot_be_evaluated) {
     for (const auto& r : rows) {
         EXPECT_FALSE(bspline_usable(r.c)) << r.what;
         EXPECT_TRUE(sample_bspline(r.c).empty()) << r.what;
+        const plane_point p = bspline_eval(r.c, 0.5);  // reads no point beyond the lists
+        EXPECT_EQ(p.x, 0.0) << r.what;
+        EXPECT_EQ(p.y, 0.0) << r.what;
     }
 }
 
