@@ -69,11 +69,13 @@ bool read_ngc_names(std::FILE*) {
     called("read_ngc_names");
     return true;
 }
-void read_constellations() {
+bool read_constellations() {
     called("read_constellations");
+    return true;
 }
-void read_constellation_figures() {
+bool read_constellation_figures() {
     called("read_constellation_figures");
+    return false;
 }
 void build_cluster_model() {
     called("build_cluster_model");

@@ -1,0 +1,97 @@
+// The start-up loader against the default data set that scripts/build-data made, when
+// $CELVAN_DATA_DIR names it (CI sets it): every required step passes and the tables hold the
+// known objects.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "core/configuration.h"
+#include "core/scene_init.h"
+#include "deep_sky/constellations.h"
+#include "deep_sky/ngc_catalogue.h"
+#include "deep_sky/star_catalogue.h"
+#include "deep_sky/star_catalogue_format.h"
+#include "solar_system/minor_planets.h"
+#include "solar_system/scene_objects.h"
+
+namespace {
+
+class catalogue_data : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* dir = std::getenv("CELVAN_DATA_DIR");
+        if (!dir || !*dir) GTEST_SKIP() << "CELVAN_DATA_DIR is not set";
+        if (!std::filesystem::exists(std::string(dir) + "/hip.dat"))
+            GTEST_SKIP() << "no default data set in " << dir;
+        saved_directory = data_directory(data_dir_data).directory;
+        saved_objects = object_list;
+        set_data_directory(data_dir_data, dir);
+        restore = true;
+    }
+    void TearDown() override {
+        if (!restore) return;
+        set_data_directory(data_dir_data, saved_directory);
+        object_list = saved_objects;
+        star_table.clear();
+        hip_index.clear();
+        star_names.clear();
+        ngc_map.clear();
+        constellation_list.clear();
+        constellation_figure_list.clear();
+        clear_minor_planets();
+    }
+    std::string saved_directory;
+    std::vector<object_ref> saved_objects;
+    bool restore = false;
+};
+
+TEST_F(catalogue_data, every_required_catalogue_loads_with_its_known_objects) {
+    ASSERT_TRUE(load_catalogues());
+    EXPECT_TRUE(star_catalogue_loaded);
+    EXPECT_GT(star_table.size(), 90000u);
+
+    // The 88 constellations (Serpens comes in two parts, each a record of its own).
+    std::set<int> constellations;
+    for (const constellation_record& c : constellation_list) {
+        const int index = find_constellation(c.abbreviation);
+        EXPECT_LT(index, 88) << c.abbreviation;
+        constellations.insert(index);
+        EXPECT_FALSE(c.name_en.empty()) << c.abbreviation;
+        EXPECT_FALSE(c.name_ja.empty()) << c.abbreviation;
+        EXPECT_FALSE(c.boundary.empty()) << c.abbreviation;
+    }
+    EXPECT_EQ(constellations.size(), 88u);
+    EXPECT_TRUE(constellation_figure_list.empty());  // no illustrations ship
+
+    // M31 = NGC 224, named, near RA 0h42.7m, Dec +41 16'.
+    ASSERT_EQ(ngc_map.count(224), 1u);
+    const ngc_object& m31 = ngc_map.at(224);
+    EXPECT_NEAR(m31.ra, 10.68, 0.05);
+    EXPECT_NEAR(m31.dec, 41.27, 0.05);
+    EXPECT_EQ(m31.label, " NGC224(" + m31.name + ")");
+    EXPECT_NE(m31.name.find("Andromeda"), std::string::npos) << m31.name;
+    EXPECT_GT(ngc_map.size(), 7000u);
+
+    // Ceres = (1), a named dwarf planet of the asteroid belt; the large bodies are there.
+    const int ceres = find_minor_planet(1);
+    ASSERT_GE(ceres, 0);
+    const minor_planet& body = minor_planet_table[static_cast<std::size_t>(ceres)];
+    EXPECT_EQ(body.kind, minor_planet_asteroid);
+    EXPECT_EQ(body.dwarf, 1);
+    EXPECT_NEAR(body.orbit.a, 2.77, 0.01);
+    ASSERT_GE(body.label, 0);
+    EXPECT_EQ(minor_planet_labels[static_cast<std::size_t>(body.label)].english, "Ceres");
+    EXPECT_EQ(find_minor_planet(134340), -1);  // Pluto is a planet here
+    for (const large_body_shape& shape : large_body_shapes) {
+        const int row = find_minor_planet(shape.number);
+        ASSERT_GE(row, 0) << shape.number;
+        EXPECT_TRUE(is_trans_neptunian(row)) << shape.number;
+    }
+    EXPECT_GE(asteroid_belt_label, 0);
+    EXPECT_FALSE(minor_planet_orbit_lines.empty());
+}
+
+}  // namespace
