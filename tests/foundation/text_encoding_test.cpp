@@ -1,12 +1,17 @@
 #include "foundation/text_encoding.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
 
 #include <cstdio>
 #include <filesystem>
 
 TEST(utf8, one_multibyte_character_is_one_character) {
-    const std::string text = "a\xE6\x98\x9F" "b";  // a星b
+    const std::string text =
+        "a\xE6\x98\x9F"
+        "b";  // a星b
     EXPECT_EQ(utf8_length(text), 3u);
     EXPECT_EQ(utf8_char_length(text, 1), 3u);
     std::size_t pos = 1;
@@ -60,7 +65,8 @@ TEST(cp932, utf8_is_kept_and_bom_dropped) {
 }
 
 TEST(text_files, lines_lose_cr_and_any_length_is_read) {
-    const auto path = std::filesystem::temp_directory_path() / "celvan_text_lines.txt";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("celvan_text_lines_" + std::to_string(getpid()) + ".txt");
     const std::string long_line(5000, 'x');
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");

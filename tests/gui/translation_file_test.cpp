@@ -1,6 +1,7 @@
 #include "platform/gui/translation_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +12,8 @@ TEST(translation_file, missing_and_malformed_files_translate_nothing) {
     EXPECT_FALSE(missing.load("/nonexistent/ja.qm"));
     EXPECT_EQ(missing.translate("", "Sirius"), "");
 
-    const std::string path = std::filesystem::temp_directory_path() / "celvan_not_a_catalogue.qm";
+    const std::string path = std::filesystem::temp_directory_path() /
+                             ("celvan_not_a_catalogue_" + std::to_string(getpid()) + ".qm");
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("not a translation file", f);

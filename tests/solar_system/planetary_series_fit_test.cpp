@@ -1,6 +1,7 @@
 #include "solar_system/planetary_series_fit.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -55,7 +56,8 @@ const synthetic_planet synthetic[8] = {
 struct temp_directory {
     fs::path path;
     explicit temp_directory(const std::string& name)
-        : path(fs::temp_directory_path() / ("celvan_" + name)) {
+        // The process id keeps test runs that share the machine out of each other's files.
+        : path(fs::temp_directory_path() / ("celvan_" + name + "_" + std::to_string(getpid()))) {
         fs::remove_all(path);
         fs::create_directories(path);
     }

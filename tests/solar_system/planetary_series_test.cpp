@@ -1,6 +1,7 @@
 #include "solar_system/planetary_series.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -97,7 +98,9 @@ cf96_body probe_body() {
 }
 
 std::string temp_path(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("celvan_cf96_" + name)).string();
+    return (std::filesystem::temp_directory_path() /
+            ("celvan_cf96_" + name + "_" + std::to_string(getpid())))
+        .string();
 }
 
 void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {

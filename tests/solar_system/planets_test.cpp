@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdint>
@@ -109,8 +110,9 @@ TEST(series_window, both_ends_belong_to_the_series) {
 // A one-interval series per body holding a constant equatorial vector, written in the file
 // format; evaluated through the program's reader.
 std::string write_constant_series(const std::vector<vec3d>& bodies_au) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "celvan_constant_cf96.dat").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("celvan_constant_cf96_" + std::to_string(getpid()) + ".dat"))
+                                 .string();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return {};
     auto i32 = [f](std::int32_t v) { std::fwrite(&v, 4, 1, f); };
