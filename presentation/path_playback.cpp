@@ -9,3 +9,4 @@ void render_path_preview() {}
 bool path_preview_running() {
     return false;
 }
+void save_capture_png() {}

@@ -7,3 +7,6 @@ bool path_recording();
 void capture_path_frame();
 void render_path_preview();
 bool path_preview_running();
+
+// Saves "capture.png" of the current view.
+void save_capture_png();
