@@ -207,9 +207,8 @@ void take_off() {
     view_mode = space_view;
     if (current_target_is_planet()) {
         const int planet = current_target_planet();
-        set_camera_orientation(surface_heading_frame(config.landing_latitude,
-                                                     config.landing_longitude, planet,
-                                                     surface_azimuth));
+        set_camera_orientation(surface_heading_frame(
+            config.landing_latitude, config.landing_longitude, planet, surface_azimuth));
         set_view_distance(0.05 * body_radius(planet, false) / km_per_parsec);
     }
     update_view_anchor();
@@ -231,8 +230,7 @@ void land_at(float longitude, float latitude) {
     update_view_anchor();
     if (current_target_is_planet()) {
         surface_altitude = 5.0f;
-        surface_azimuth =
-            static_cast<float>(view_azimuth_on_body(current_target_planet(), before));
+        surface_azimuth = static_cast<float>(view_azimuth_on_body(current_target_planet(), before));
         surface_field_of_view = 45.0f;
     }
     recompute_positions_now();
@@ -301,8 +299,8 @@ void reset_view_settings() {
     set_time_step(2);
     set_body_display_flags(0, body_flag_display | body_flag_orbit | body_flag_clouds);
     for (int group = 1; group < body_flag_group_count; ++group)
-        set_body_display_flags(group, body_flag_display | body_flag_name | body_flag_orbit |
-                                          body_flag_selected_only);
+        set_body_display_flags(
+            group, body_flag_display | body_flag_name | body_flag_orbit | body_flag_selected_only);
     set_atmosphere_mode(2);
     set_star_flags(5);
     set_constellation_flags(0);
@@ -367,27 +365,47 @@ bool play_path_command(int argument) {
     return true;
 }
 
-
 void run_menu_command(int id, int argument) {
     switch (id) {
-        case 0: return close_menu_level();
-        case 1: return quit_all();
-        case 2: return scale_star_brightness(static_cast<float>(std::pow(10.0, -0.2)));
-        case 3: return scale_star_brightness(static_cast<float>(std::pow(10.0, 0.2)));
-        case 4: return set_star_brightness(1.0f);
-        case 5: return land_at_home();
-        case 6: return move_to_target();
-        case 7: return set_time_to_now();
-        case 8: return reset_view_angle();
-        case 9: return play_movie(argument);
-        case 10: return show_image(argument);
-        case 11: return play_audio(argument);
-        case 12: return open_size_chart(argument);
-        case 13: return go_to_preset_view(argument);
-        case 14: play_path_command(argument); return;
-        case 15: write_path_file(); return;
-        case 16: read_path_file(); return;
-        case 17: return clear_path();
+        case 0:
+            return close_menu_level();
+        case 1:
+            return quit_all();
+        case 2:
+            return scale_star_brightness(static_cast<float>(std::pow(10.0, -0.2)));
+        case 3:
+            return scale_star_brightness(static_cast<float>(std::pow(10.0, 0.2)));
+        case 4:
+            return set_star_brightness(1.0f);
+        case 5:
+            return land_at_home();
+        case 6:
+            return move_to_target();
+        case 7:
+            return set_time_to_now();
+        case 8:
+            return reset_view_angle();
+        case 9:
+            return play_movie(argument);
+        case 10:
+            return show_image(argument);
+        case 11:
+            return play_audio(argument);
+        case 12:
+            return open_size_chart(argument);
+        case 13:
+            return go_to_preset_view(argument);
+        case 14:
+            play_path_command(argument);
+            return;
+        case 15:
+            write_path_file();
+            return;
+        case 16:
+            read_path_file();
+            return;
+        case 17:
+            return clear_path();
         case 18: {
             const int target = redirected_target(argument);
             if (target < 0) return;
@@ -396,8 +414,10 @@ void run_menu_command(int id, int argument) {
             if (target == 19) move_to_target();
             return;
         }
-        case 19: return set_milky_way_mode(1);
-        case 20: return set_milky_way_mode(2);
+        case 19:
+            return set_milky_way_mode(1);
+        case 20:
+            return set_milky_way_mode(2);
         default:
             return;
     }
@@ -407,9 +427,12 @@ void run_menu_item() {
     menu_item_ref item;
     if (!item_under_cursor(item)) return;
     switch (item.kind) {
-        case 1: return open_child_menu();
-        case 2: return run_menu_command(item.command, item.argument);
-        case 3: return run_check_item_under_cursor();
+        case 1:
+            return open_child_menu();
+        case 2:
+            return run_menu_command(item.command, item.argument);
+        case 3:
+            return run_check_item_under_cursor();
         default:
             return;
     }
@@ -419,35 +442,52 @@ void run_menu_item() {
 
 void run_remote_command(int code) {
     switch (code) {
-        case 1: return signal_ready();
-        case 2: return quit_all();
-        case 3: return request_moving_frame();
-        case 4: return request_still_frame();
-        case 5: return open_step_panel();
-        case 6: return close_step_panel();
-        case 7: return open_main_menu();
-        case 8: return close_menu_level();
+        case 1:
+            return signal_ready();
+        case 2:
+            return quit_all();
+        case 3:
+            return request_moving_frame();
+        case 4:
+            return request_still_frame();
+        case 5:
+            return open_step_panel();
+        case 6:
+            return close_step_panel();
+        case 7:
+            return open_main_menu();
+        case 8:
+            return close_menu_level();
         case 9: {
             // Only opens a child menu: commands and check items arrive as their own messages.
             menu_item_ref item;
             if (item_under_cursor(item) && item.kind == 1) open_child_menu();
             return;
         }
-        case 10: return stop_media();
-        case 11: return resume_media();
-        case 12: return rewind_media();
-        case 13: return skip_media_to_end();
-        case 14: return close_image_display();
-        case 15: return close_chart();
-        case 16: return save_capture_png();
-        case 17: return take_off();
+        case 10:
+            return stop_media();
+        case 11:
+            return resume_media();
+        case 12:
+            return rewind_media();
+        case 13:
+            return skip_media_to_end();
+        case 14:
+            return close_image_display();
+        case 15:
+            return close_chart();
+        case 16:
+            return save_capture_png();
+        case 17:
+            return take_off();
         case 18: {
             // The controller made the landing test.
             float longitude = 0, latitude = 0;
             camera_lon_lat_over_target(longitude, latitude);
             return land_at(longitude, latitude);
         }
-        case 19: return land_at_home();
+        case 19:
+            return land_at_home();
         default:
             return;
     }

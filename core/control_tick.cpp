@@ -142,7 +142,8 @@ bool animation_step(control_state& s) {
         if (s.movie_fading_duration <= 0.001f)
             s.world.set_title_fade(1);
         else
-            s.world.set_title_fade(std::min(1.0f, title_fade + control_dt / s.movie_fading_duration));
+            s.world.set_title_fade(
+                std::min(1.0f, title_fade + control_dt / s.movie_fading_duration));
         changed = true;
     }
     const float global_fade = s.world.global_fade();

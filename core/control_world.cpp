@@ -11,6 +11,7 @@
 #include "core/screen_geometry.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
+#include "presentation/media_playback.h"
 #include "presentation/menu_tree.h"
 #include "platform/periodic_timer.h"
 #include "solar_system/planets.h"
@@ -43,7 +44,11 @@ control_world default_control_world() {
         set_camera_orientation(q);
         camera_changed();
     };
-    w.scale_view_distance = [](double f) { scale_view_distance(f); };
+    w.scale_view_distance = [](double f) {
+        const double before = view_distance();
+        scale_view_distance(f);
+        fire_crossed_distance_trigger(before, view_distance());
+    };
     w.view_distance = [] { return view_distance(); };
     w.target_radius = [] { return target_radius(); };
     w.field_of_view_factor = [] { return field_of_view_factor(); };

@@ -12,7 +12,7 @@
 
 struct display_settings {
     // Byte settings.
-    std::atomic<int> stereo_mode{0};  // 0 none, 1 grey anaglyph, 2 colour anaglyph
+    std::atomic<int> stereo_mode{0};           // 0 none, 1 grey anaglyph, 2 colour anaglyph
     std::atomic<int> step_panel_kind{0};       // 0 none, 1 time step, 2 eye separation
     std::atomic<int> presentation_program{0};  // 0..6
     std::atomic<int> current_target_id{4};     // row of target_table; 4 is the Earth
@@ -20,8 +20,8 @@ struct display_settings {
     std::atomic<int> star_display_bits{7};
     std::atomic<int> constellation_display_bits{0};
     std::atomic<int> galaxy_display_bits{31};
-    std::atomic<int> star_mark_mode{0};   // 0 none, 1 multiple stars, 2 stars with planets
-    std::atomic<int> atmosphere_mode{2};  // 0 none, 1 single, 2 multiple scattering
+    std::atomic<int> star_mark_mode{0};       // 0 none, 1 multiple stars, 2 stars with planets
+    std::atomic<int> atmosphere_mode{2};      // 0 none, 1 single, 2 multiple scattering
     std::atomic<int> magnification_index{0};  // row of size_magnification
     std::atomic<int> topography_index{0};     // relief exaggeration 0..4
     // -1 until a setter runs: [Landing] Mode is in force (landing_mode() reads it).
@@ -61,6 +61,8 @@ struct display_settings {
     std::atomic<bool> controller_connected{false};
 };
 extern display_settings settings;
+// The initial values, as a display machine holds them before its first controller (tests).
+void reset_display_settings();
 
 constexpr int program_count = 7;
 constexpr int spacecraft_count = 5;

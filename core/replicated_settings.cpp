@@ -25,8 +25,8 @@
 #include "solar_system/topography.h"
 
 outgoing_messages network_senders() {
-    return {send_command,       send_byte_setting,   send_body_display_flags, send_int_setting,
-            send_float_setting, send_double_setting, send_target_point,       send_blob,
+    return {send_command,       send_byte_setting,       send_body_display_flags, send_int_setting,
+            send_float_setting, send_double_setting,     send_target_point,       send_blob,
             send_camera_record, send_surface_view_angles};
 }
 
@@ -559,51 +559,87 @@ void apply_remote_setting(int id, int value) {
         case byte_stereo_mode:
             if (in_range(value, 3)) settings.stereo_mode.store(value);
             return;
-        case byte_step_panel_kind: return set_step_panel_kind(value);
-        case byte_presentation_program: return set_program(value);
-        case byte_current_target: return set_target(value);
+        case byte_step_panel_kind:
+            return set_step_panel_kind(value);
+        case byte_presentation_program:
+            return set_program(value);
+        case byte_current_target:
+            return set_target(value);
         case byte_eclipse_bits:
             if (is_byte(value)) settings.eclipse_bits.store(value);
             return;
-        case byte_star_display_bits: return set_star_flags(value);
-        case byte_constellation_display_bits: return set_constellation_flags(value);
+        case byte_star_display_bits:
+            return set_star_flags(value);
+        case byte_constellation_display_bits:
+            return set_constellation_flags(value);
         case byte_galaxy_display_bits:
             if (is_byte(value)) settings.galaxy_display_bits.store(value);
             return;
-        case byte_star_mark_mode: return set_star_mark(value);
-        case byte_atmosphere_mode: return set_atmosphere_mode(value);
-        case byte_magnification_index: return set_magnification(value);
-        case byte_topography_index: return set_topography_factor(value);
-        case byte_landing_mode: return set_landing_mode(value);
-        case byte_oort_cloud_shown: return set_oort_cloud(on);
-        case byte_virgo_mark: return set_virgo_mark(on);
-        case byte_milky_way_mode: return set_milky_way_mode(value);
-        case byte_equatorial_grid_shown: return set_equatorial_grid(on);
-        case byte_ecliptic_shown: return set_ecliptic_display(on);
-        case byte_horizontal_grid_shown: return set_horizontal_grid(on);
-        case byte_galactic_grid_shown: return set_galactic_grid(on);
-        case byte_scale_line_bits: return set_scale_lines(value);
-        case byte_ngc_shown: return set_ngc_display(on);
-        case byte_headlight_on: return set_headlight_display(on);
-        case byte_surface_pointer_shown: return set_surface_pointer(on);
-        case byte_ui_language: return set_language(value);
-        case byte_date_shown: return set_date_display(on);
+        case byte_star_mark_mode:
+            return set_star_mark(value);
+        case byte_atmosphere_mode:
+            return set_atmosphere_mode(value);
+        case byte_magnification_index:
+            return set_magnification(value);
+        case byte_topography_index:
+            return set_topography_factor(value);
+        case byte_landing_mode:
+            return set_landing_mode(value);
+        case byte_oort_cloud_shown:
+            return set_oort_cloud(on);
+        case byte_virgo_mark:
+            return set_virgo_mark(on);
+        case byte_milky_way_mode:
+            return set_milky_way_mode(value);
+        case byte_equatorial_grid_shown:
+            return set_equatorial_grid(on);
+        case byte_ecliptic_shown:
+            return set_ecliptic_display(on);
+        case byte_horizontal_grid_shown:
+            return set_horizontal_grid(on);
+        case byte_galactic_grid_shown:
+            return set_galactic_grid(on);
+        case byte_scale_line_bits:
+            return set_scale_lines(value);
+        case byte_ngc_shown:
+            return set_ngc_display(on);
+        case byte_headlight_on:
+            return set_headlight_display(on);
+        case byte_surface_pointer_shown:
+            return set_surface_pointer(on);
+        case byte_ui_language:
+            return set_language(value);
+        case byte_date_shown:
+            return set_date_display(on);
         case byte_time_step:
             if (in_range(value, time_step_count)) settings.time_step.store(value);
             return;
-        case byte_realtime_mode: return set_realtime_mode(on);
-        case byte_chart_index: return open_size_chart(value);
-        case byte_orbit_camera_mode: return set_orbit_camera_mode(on);
-        case byte_subtitles_shown: return set_subtitle_display(on);
-        case byte_title_shown: return set_title_display(on);
-        case byte_version_info_shown: return set_version_info_display(on);
-        case byte_debug_info_shown: return set_debug_info_display(on);
-        case byte_key_help_shown: return set_key_help_display(on);
-        case byte_right_eye_only: return set_right_eye_only(on);
-        case byte_path_info_shown: return set_path_info_display(on);
-        case byte_sequence_mode: return set_sequence_mode(value);
-        case byte_title_mode: return set_title_mode(on);
-        case byte_title_page: return select_title_page(value);
+        case byte_realtime_mode:
+            return set_realtime_mode(on);
+        case byte_chart_index:
+            return open_size_chart(value);
+        case byte_orbit_camera_mode:
+            return set_orbit_camera_mode(on);
+        case byte_subtitles_shown:
+            return set_subtitle_display(on);
+        case byte_title_shown:
+            return set_title_display(on);
+        case byte_version_info_shown:
+            return set_version_info_display(on);
+        case byte_debug_info_shown:
+            return set_debug_info_display(on);
+        case byte_key_help_shown:
+            return set_key_help_display(on);
+        case byte_right_eye_only:
+            return set_right_eye_only(on);
+        case byte_path_info_shown:
+            return set_path_info_display(on);
+        case byte_sequence_mode:
+            return set_sequence_mode(value);
+        case byte_title_mode:
+            return set_title_mode(on);
+        case byte_title_page:
+            return select_title_page(value);
         case byte_menu_cursor:
             // Sent as a signed byte.
             return set_menu_cursor(static_cast<std::int8_t>(value & 0xff));
@@ -635,16 +671,23 @@ void apply_int_setting(int id, std::int32_t value) {
 void apply_float_setting(int id, float value) {
     if (!finite(value)) return;
     switch (id) {
-        case float_l_ref: return set_star_brightness(value);
-        case float_surface_field_of_view: return set_surface_field_of_view(value);
-        case float_menu_ring_angle: return set_menu_ring_angle(value);
-        case float_menu_fade: return set_menu_fade(value);
-        case float_title_fade: return set_title_fade(value);
-        case float_global_fade: return set_global_fade(value);
+        case float_l_ref:
+            return set_star_brightness(value);
+        case float_surface_field_of_view:
+            return set_surface_field_of_view(value);
+        case float_menu_ring_angle:
+            return set_menu_ring_angle(value);
+        case float_menu_fade:
+            return set_menu_fade(value);
+        case float_title_fade:
+            return set_title_fade(value);
+        case float_global_fade:
+            return set_global_fade(value);
         case float_text_size:
             if (value > 0) config.text_size = value;
             return;
-        case float_eye_separation: return set_eye_separation(value);
+        case float_eye_separation:
+            return set_eye_separation(value);
         default:
             return;
     }
@@ -653,8 +696,10 @@ void apply_float_setting(int id, float value) {
 void apply_double_setting(int id, double value) {
     if (!std::isfinite(value)) return;
     switch (id) {
-        case double_view_distance: return change_view_distance(value);
-        case double_pending_date: return set_time(value);
+        case double_view_distance:
+            return change_view_distance(value);
+        case double_pending_date:
+            return set_time(value);
         default:
             return;
     }

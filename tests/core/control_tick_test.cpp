@@ -23,7 +23,7 @@ struct fake_world {
     int now = 0, time_step = 2, now_refreshes = 0;
     float eye = 6.5f;
     int magnification = 1, city_toggles = 0, label_toggles = 0;
-    std::vector<bool> redraws;  // the moving flag of each request
+    std::vector<bool> redraws;               // the moving flag of each request
     std::vector<std::pair<int, int>> steps;  // time step index, direction
 
     control_world world() {
