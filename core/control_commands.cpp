@@ -348,15 +348,6 @@ void reset_view_settings() {
 
 // The in-scene menu.
 
-namespace {
-
-// Camera-path playback comes with the path player.
-bool start_path_playback() {
-    return false;
-}
-
-}  // namespace
-
 bool play_path_command(int argument) {
     (void)argument;
     if (!start_path_playback()) return false;

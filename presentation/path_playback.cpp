@@ -10,3 +10,6 @@ bool path_preview_running() {
     return false;
 }
 void save_capture_png() {}
+bool start_path_playback() {
+    return false;
+}
