@@ -29,6 +29,29 @@ int button_direction(const clv_screen_button& minus, const clv_screen_button& pl
 
 }  // namespace
 
+// The label switches of the SQR button, through the replicating setters.
+label_switches default_label_switches() {
+    label_switches s;
+    s.view_mode = [] { return view_mode; };
+    s.date_shown = [] { return settings.date_shown.load(); };
+    s.set_date_display = set_date_display;
+    s.set_ecliptic_display = set_ecliptic_display;
+    s.star_bits = [] { return settings.star_display_bits.load(); };
+    s.set_star_flags = set_star_flags;
+    s.body_flags = body_display_flags_value;
+    s.set_body_flags = set_body_display_flags;
+    s.constellation_bits = [] { return settings.constellation_display_bits.load(); };
+    s.set_constellation_flags = set_constellation_flags;
+    s.scale_line_bits = [] { return settings.scale_line_bits.load(); };
+    s.set_scale_line_bits = set_scale_lines;
+    s.request_redraw = request_redraw;
+    return s;
+}
+
+void toggle_labels() {
+    toggle_labels(default_label_switches());
+}
+
 control_world default_control_world() {
     control_world w;
     w.view_mode = [] { return view_mode; };

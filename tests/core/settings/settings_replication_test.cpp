@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/input_bindings.h"
 #include "deep_sky/star_catalogue.h"
 #include "recording_link.h"
 
@@ -303,4 +304,44 @@ TEST_F(settings_test, surface_view_angle_reset_acts_only_on_the_surface) {
     view_mode = surface_view;
     reset_view_angle();
     EXPECT_FLOAT_EQ(surface_field_of_view, 45.0f);
+}
+
+TEST_F(settings_test, the_ticks_changes_reach_the_display_machines) {
+    const int axes[4] = {0, 1, 2, 3};
+    const int buttons[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const auto sent = replicate([&] {
+        input_tables controls;
+        fill_default_bindings(controls, axes, buttons, 1.0f);
+        control_state s;
+        s.world = default_control_world();
+        s.controls = &controls;
+        s.menu_fade_speed = 0;
+        auto press = [&](int button) {
+            controls.buttons[button].pressed = 1;
+            controls.buttons[button].changed = 1;
+        };
+        press(button_select);
+        EXPECT_TRUE(navigate_tick(s));  // the orbit camera
+        controls.buttons[button_select] = input_button{};
+        controls.axes[0].value = 500;
+        EXPECT_TRUE(orbit_camera_tick(s));
+        controls.axes[0].value = 0;
+        press(button_crs);
+        EXPECT_TRUE(orbit_camera_tick(s));  // leaves it
+        EXPECT_TRUE(navigate_tick(s));      // CRS held: the step panel
+        press(button_r1);
+        EXPECT_TRUE(step_panel_tick(s));
+        s.menu_fade_speed = 10;
+        animation_step(s);
+    });
+    EXPECT_TRUE(contains(sent, {2, 30, {1}, {}}));
+    EXPECT_TRUE(contains(sent, {2, 30, {0}, {}}));
+    EXPECT_TRUE(contains(sent, {1, 5, {}, {}}));
+    EXPECT_TRUE(contains(sent, {2, 1, {1}, {}}));
+    EXPECT_TRUE(contains(sent, {2, 26, {3}, {}}));
+    int orbit_blobs = 0;
+    for (const recorded_message& m : sent) orbit_blobs += m.type == 9 && m.id == 0;
+    EXPECT_EQ(orbit_blobs, 2);  // the reset and the turn
+    EXPECT_EQ(settings.step_panel_kind.load(), 1);
+    EXPECT_GT(settings.menu_fade.load(), 0.0f);
 }
