@@ -6,6 +6,8 @@
 #include "core/view_camera.h"
 #include "foundation/math3d.h"
 
+control_state control;
+
 namespace {
 
 constexpr float rest = 0.0001f;
@@ -127,30 +129,31 @@ bool animation_step(control_state& s) {
         }
     }
     if (std::fabs(s.menu_fade_speed) > rest) {
-        s.menu_fade += s.menu_fade_speed * control_dt;
-        if (s.menu_fade > 1 || s.menu_fade < 0) {
-            s.menu_fade = std::clamp(s.menu_fade, 0.0f, 1.0f);
+        float fade = s.world.menu_fade() + s.menu_fade_speed * control_dt;
+        if (fade > 1 || fade < 0) {
+            fade = std::clamp(fade, 0.0f, 1.0f);
             s.menu_fade_speed = 0;
         }
-        s.world.send("menu_fade", s.menu_fade);
+        s.world.set_menu_fade(fade);
         changed = true;
     }
-    if (s.title_fade_in && s.title_fade < 1) {
+    const float title_fade = s.world.title_fade();
+    if (s.title_fade_in && title_fade < 1) {
         if (s.movie_fading_duration <= 0.001f)
-            s.title_fade = 1;
+            s.world.set_title_fade(1);
         else
-            s.title_fade = std::min(1.0f, s.title_fade + control_dt / s.movie_fading_duration);
-        s.world.send("title_fade", s.title_fade);
+            s.world.set_title_fade(
+                std::min(1.0f, title_fade + control_dt / s.movie_fading_duration));
         changed = true;
     }
-    if (s.global_fade < 1) {
+    const float global_fade = s.world.global_fade();
+    if (global_fade < 1) {
         // The same guard as the title fade: no division by a zero duration.
         if (s.movie_fading_duration <= 0.001f)
-            s.global_fade = 1;
+            s.world.set_global_fade(1);
         else
-            s.global_fade = std::min(1.0f, s.global_fade + control_dt / s.movie_fading_duration);
-        s.world.set_global_fade(s.global_fade);
-        s.world.send("global_fade", s.global_fade);
+            s.world.set_global_fade(
+                std::min(1.0f, global_fade + control_dt / s.movie_fading_duration));
         changed = true;
     }
     if (s.world.realtime_mode()) {
@@ -168,13 +171,11 @@ bool animation_step(control_state& s) {
 bool navigate_tick(control_state& s) {
     control_world& w = s.world;
     if (newly_pressed(s, button_start)) {
-        w.set_interaction_mode(mode_title_pages);
-        w.send("interaction_mode", mode_title_pages);
+        w.set_title_mode(true);
         return true;
     }
     if (newly_pressed(s, button_select)) {
-        w.set_interaction_mode(mode_orbit_camera);
-        w.send("orbit_camera", 1);
+        w.set_orbit_camera_mode(true);
         return true;
     }
     if (newly_pressed(s, button_cir)) {
@@ -182,7 +183,7 @@ bool navigate_tick(control_state& s) {
         return true;
     }
     if (pressed(s, button_crs)) {
-        w.set_interaction_mode(mode_step_panel);
+        w.open_step_panel();
         return true;
     }
     if (newly_pressed(s, button_tri)) {
@@ -237,21 +238,17 @@ bool navigate_tick(control_state& s) {
 bool step_panel_tick(control_state& s) {
     control_world& w = s.world;
     if (!pressed(s, button_crs)) {
-        w.set_interaction_mode(mode_navigate);
-        s.step_panel_kind = 0;
+        w.close_step_panel();
         return true;
     }
     int step = 0;
     if (newly_pressed(s, button_l1)) step = -1;
     if (newly_pressed(s, button_r1)) step = 1;
     if (step != 0) {
-        s.step_panel_kind = 1;
+        if (w.step_panel_kind() != 1) w.set_step_panel_kind(1);
         const int old_step = w.time_step();
         const int next = std::clamp(old_step + step, 0, 9);
-        if (next != old_step) {
-            w.set_time_step(next);
-            w.send("time_step", next);
-        }
+        if (next != old_step) w.set_time_step(next);
         return true;
     }
     const float e = w.eye_separation();
@@ -264,7 +261,7 @@ bool step_panel_tick(control_state& s) {
     else if (up)
         next = e + 0.1f;
     if (std::fabs(next - e) > 0.00001f) {
-        s.step_panel_kind = 2;
+        if (w.step_panel_kind() != 2) w.set_step_panel_kind(2);
         w.set_eye_separation(next);
         return true;
     }
@@ -283,25 +280,25 @@ bool step_panel_tick(control_state& s) {
 
 bool orbit_camera_tick(control_state& s) {
     if (newly_pressed(s, button_select) || newly_pressed(s, button_crs)) {
-        s.world.set_interaction_mode(mode_navigate);
-        s.world.send("orbit_camera", 0);
+        s.world.set_orbit_camera_mode(false);
         return true;
     }
     const float a0 = axis_fraction(s, 0), a1 = axis_fraction(s, 1), a2 = axis_fraction(s, 2);
+    orbit_camera_record orbit = s.world.orbit_camera();
     bool changed = false;
     if (a0 != 0) {
-        s.orbit.yaw += 0.7f * a0;
+        orbit.yaw += 0.7f * a0;
         changed = true;
     }
     if (a1 != 0) {
-        s.orbit.pitch -= 0.7f * a1;
+        orbit.pitch -= 0.7f * a1;
         changed = true;
     }
     if (a2 != 0) {
-        s.orbit.distance = std::max(s.orbit.distance - 10 * a2, 1.5f * s.near_z);
+        orbit.distance = std::max(orbit.distance - 10 * a2, 1.5f * s.near_z);
         changed = true;
     }
-    if (changed) s.world.send("orbit_camera_distance", s.orbit.distance);
+    if (changed) s.world.set_orbit_camera(orbit);
     return changed;
 }
 

@@ -32,11 +32,21 @@ enum interaction_mode_value : int {
     mode_chart = 6,
 };
 
-// What the tick reads and changes outside itself.
+struct orbit_camera_record {
+    float yaw = 0, pitch = 0, distance = 100;
+};
+
+// What the tick reads and changes outside itself: the program's world goes through the
+// replicated setters, so that every change reaches the display machines.
 struct control_world {
     std::function<int()> view_mode;  // 0 surface, 1 space
     std::function<int()> interaction_mode;
-    std::function<void(int)> set_interaction_mode;
+    std::function<void(bool)> set_title_mode;
+    std::function<void(bool)> set_orbit_camera_mode;
+    std::function<void()> open_step_panel;
+    std::function<void()> close_step_panel;
+    std::function<int()> step_panel_kind;
+    std::function<void(int)> set_step_panel_kind;
     std::function<quatd()> camera_orientation;
     std::function<void(const quatd&)> set_camera_orientation;
     std::function<void(double factor)> scale_view_distance;
@@ -75,15 +85,17 @@ struct control_world {
     std::function<int()> screen_time_button;  // -1 minus held, +1 plus held, 0 none
     std::function<int()> screen_zoom_button;  // -1 minus held, +1 plus held, 0 none
     std::function<void(bool moving)> request_redraw;
+    std::function<float()> menu_fade;
+    std::function<void(float)> set_menu_fade;
+    std::function<float()> title_fade;
+    std::function<void(float)> set_title_fade;
+    std::function<float()> global_fade;
     std::function<void(float)> set_global_fade;
-    std::function<void(const char* what, double value)> send;  // replication to display machines
+    std::function<orbit_camera_record()> orbit_camera;
+    std::function<void(const orbit_camera_record&)> set_orbit_camera;
 };
 // The program's world: the camera, the clock and the settings.
 control_world default_control_world();
-
-struct orbit_camera_record {
-    float yaw = 0, pitch = 0, distance = 100;
-};
 
 struct control_state {
     control_world world;
@@ -98,16 +110,12 @@ struct control_state {
     float trackball_velocity[3] = {0, 0, 0};
     float trackball_mass = 1, trackball_friction = 0;
     quatf trackball_step;
-    float menu_fade = 0, menu_fade_speed = 5.0f, menu_fading_duration = 0.2f;
-    float title_fade = 0;
+    float menu_fade_speed = 5.0f, menu_fading_duration = 0.2f;
     bool title_fade_in = false;
-    float global_fade = 1;
     float movie_fading_duration = 2.0f;
     std::int64_t last_refresh_ms = 0;
     bool force_refresh = true;
     bool moving = false, was_moving = false;
-    orbit_camera_record orbit;
-    int step_panel_kind = 0;
     float speed = 1.0f;
     float far_z = 2e8f, near_z = 30.0f, obj_screen_z = 617.3f, sky_radius = 1;
 };

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <chrono>
 
 #include "core/configuration.h"
+#include "core/display_settings.h"
 #include "core/control_commands.h"
 #include "core/control_tick.h"
 #include "core/frame_composition.h"
@@ -11,13 +11,13 @@
 #include "core/screen_geometry.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
+#include "presentation/media_playback.h"
+#include "presentation/menu_tree.h"
 #include "platform/periodic_timer.h"
 #include "solar_system/planets.h"
 #include "solar_system/time_hub.h"
 
 // The program's side of the tick: its world is the camera, the clock and the settings.
-
-control_state control;
 
 namespace {
 
@@ -27,43 +27,56 @@ int button_direction(const clv_screen_button& minus, const clv_screen_button& pl
     return 0;
 }
 
-// Julian date of the system clock: Unix time / 86400 + 2440587.5 (the Unix epoch as a JD).
-double julian_date_now() {
-    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(since_epoch).count() / 86400.0 + 2440587.5;
-}
-
-// Settings whose replicating setters come later.
-void set_eye_separation_setting(float value) {
-    (void)value;
-}
-void set_magnification_setting(int index) {
-    current_magnification_row.store(index);
-}
-
 }  // namespace
+
+// The label switches of the SQR button, through the replicating setters.
+label_switches default_label_switches() {
+    label_switches s;
+    s.view_mode = [] { return view_mode; };
+    s.date_shown = [] { return settings.date_shown.load(); };
+    s.set_date_display = set_date_display;
+    s.set_ecliptic_display = set_ecliptic_display;
+    s.star_bits = [] { return settings.star_display_bits.load(); };
+    s.set_star_flags = set_star_flags;
+    s.body_flags = body_display_flags_value;
+    s.set_body_flags = set_body_display_flags;
+    s.constellation_bits = [] { return settings.constellation_display_bits.load(); };
+    s.set_constellation_flags = set_constellation_flags;
+    s.scale_line_bits = [] { return settings.scale_line_bits.load(); };
+    s.set_scale_line_bits = set_scale_lines;
+    s.request_redraw = request_redraw;
+    return s;
+}
+
+void toggle_labels() {
+    toggle_labels(default_label_switches());
+}
 
 control_world default_control_world() {
     control_world w;
     w.view_mode = [] { return view_mode; };
     w.interaction_mode = [] { return settings.interaction_mode.load(); };
-    w.set_interaction_mode = [](int m) { settings.interaction_mode.store(m); };
+    w.set_title_mode = set_title_mode;
+    w.set_orbit_camera_mode = set_orbit_camera_mode;
+    w.open_step_panel = open_step_panel;
+    w.close_step_panel = close_step_panel;
+    w.step_panel_kind = [] { return settings.step_panel_kind.load(); };
+    w.set_step_panel_kind = set_step_panel_kind;
     w.camera_orientation = [] { return camera_orientation(current_camera); };
     w.set_camera_orientation = [](const quatd& q) {
         set_camera_orientation(q);
         camera_changed();
     };
     w.scale_view_distance = [](double f) {
-        if (set_view_distance(view_distance() * f)) change_view_distance(view_distance());
+        const double before = view_distance();
+        scale_view_distance(f);
+        fire_crossed_distance_trigger(before, view_distance());
     };
     w.view_distance = [] { return view_distance(); };
     w.target_radius = [] { return target_radius(); };
     w.field_of_view_factor = [] { return field_of_view_factor(); };
     w.surface_field_of_view = [] { return surface_field_of_view; };
-    w.set_surface_field_of_view = [](float fov) {
-        surface_field_of_view = fov;
-        set_surface_field_of_view(fov);
-    };
+    w.set_surface_field_of_view = set_surface_field_of_view;
     w.surface_azimuth = [] { return surface_azimuth; };
     w.surface_altitude = [] { return surface_altitude; };
     w.set_surface_angles = [](float az, float alt) {
@@ -73,34 +86,44 @@ control_world default_control_world() {
     };
     w.julian_date = [] { return current_julian_date(); };
     w.step_time = step_julian_date;
-    w.set_time = [](double jd) { set_pending_time(jd); };
-    w.realtime_mode = [] { return simulation_time.real_time_mode.load(); };
-    w.set_realtime_mode = [](bool on) { simulation_time.real_time_mode.store(on); };
-    w.set_time_to_now = [] { set_pending_time(julian_date_now()); };
+    w.set_time = set_time;
+    w.realtime_mode = [] { return settings.realtime_mode.load(); };
+    w.set_realtime_mode = set_realtime_mode;
+    w.set_time_to_now = set_time_to_now;
     w.now_ms = [] { return monotonic_now_ns() / 1000000; };
-    w.time_step = [] { return simulation_time.time_step.load(); };
-    w.set_time_step = [](int i) { simulation_time.time_step.store(i); };
+    w.time_step = [] { return settings.time_step.load(); };
+    w.set_time_step = set_time_step;
     w.eye_separation = [] { return eye_separation(); };
-    w.set_eye_separation = set_eye_separation_setting;
-    w.toggle_city_lights = [] {
-        set_body_display_flags_value(0, body_display_flags_value(0) ^ body_flag_city_lights);
-    };
-    w.magnification_index = [] { return current_magnification_row.load(); };
-    w.set_magnification = set_magnification_setting;
+    w.set_eye_separation = set_eye_separation;
+    w.toggle_city_lights = [] { toggle_body_display_flag(0, body_flag_city_lights); };
+    w.magnification_index = [] { return settings.magnification_index.load(); };
+    w.set_magnification = set_magnification;
     w.toggle_labels = [] { toggle_labels(); };
     w.take_off = take_off;
     w.land = land;
-    w.open_main_menu = [] {};
-    w.close_image = [] {};
-    w.close_chart = [] {};
-    w.menu_ring_angle = [] { return 0.0f; };
-    w.set_menu_ring_angle = [](float) {};
+    w.open_main_menu = open_main_menu;
+    w.close_image = close_image_display;
+    w.close_chart = close_chart;
+    w.menu_ring_angle = [] { return settings.menu_ring_angle.load(); };
+    w.set_menu_ring_angle = set_menu_ring_angle;
     w.full_screen_image = [] { return false; };
     w.screen_time_button = [] { return button_direction(time_minus_button, time_plus_button); };
     w.screen_zoom_button = [] { return button_direction(zoom_minus_button, zoom_plus_button); };
     w.request_redraw = [](bool) { request_redraw(); };
-    w.set_global_fade = [](float f) { settings.global_fade.store(f); };
-    w.send = [](const char*, double) {};
+    w.menu_fade = [] { return settings.menu_fade.load(); };
+    w.set_menu_fade = set_menu_fade;
+    w.title_fade = [] { return settings.title_fade.load(); };
+    w.set_title_fade = set_title_fade;
+    w.global_fade = [] { return settings.global_fade.load(); };
+    w.set_global_fade = set_global_fade;
+    w.orbit_camera = [] {
+        return orbit_camera_record{settings.orbit_camera_yaw.load(),
+                                   settings.orbit_camera_pitch.load(),
+                                   settings.orbit_camera_distance.load()};
+    };
+    w.set_orbit_camera = [](const orbit_camera_record& o) {
+        set_orbit_camera(o.yaw, o.pitch, o.distance);
+    };
     return w;
 }
 

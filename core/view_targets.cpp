@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/configuration.h"
+#include "core/display_settings.h"
 #include "core/view_camera.h"
 #include "foundation/math3d.h"
 #include "solar_system/body_shapes.h"
@@ -25,9 +26,6 @@ constexpr target_record row(std::uint8_t kind, int a, int b, int c, double dista
     return target_record{kind, a, b, c, distance};
 }
 
-std::atomic<int> target_id{0};
-// -1 until a setter runs: [Landing] Mode is in force.
-std::atomic<int> landing_mode_value{-1};
 vec3d target_point;
 vec3d anchor_point;
 
@@ -117,12 +115,12 @@ void set_galactic_center_viewpoint(const vec3d& position_pc) {
 }
 
 int current_target_id() {
-    return target_id.load();
+    return settings.current_target_id.load();
 }
 
 bool set_current_target_id(int id) {
     if (id < 0 || id >= target_count) return false;
-    target_id.store(id);
+    settings.current_target_id.store(id);
     return true;
 }
 
@@ -235,22 +233,10 @@ void update_target_position() {
     update_view_anchor();
 }
 
-bool select_target(int id) {
-    if (!set_current_target_id(id)) return false;
-    update_target_position();
-    const double d = target_viewing_distance(id);
-    if (d > view_distance()) set_view_distance(d);
-    return true;
-}
-
 int landing_mode() {
-    const int mode = landing_mode_value.load();
+    const int mode = settings.landing_mode.load();
     if (mode >= 0) return mode;
     return config.landing_mode == 1 ? 1 : 0;
-}
-
-void set_landing_mode(int mode) {
-    landing_mode_value.store(mode == 1 ? 1 : 0);
 }
 
 bool body_display_flag_set(int group, int mask) {

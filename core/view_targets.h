@@ -64,11 +64,15 @@ void update_view_anchor();
 void update_target_position();
 
 // Makes id the current target, follows it, and zooms out to its viewing distance when that is
-// larger than the current view distance. False (nothing changes) for an id outside 0..29.
+// larger than the current view distance (as change_view_distance: sent to the display
+// machines). False (nothing changes) for an id outside 0..29.
 bool select_target(int id);
+// The zoom-out rule alone, for the current target.
+void zoom_out_to_target();
 
 // Landing mode: 0 Horizontal (the view pitches toward the horizon near a planet), 1 SurfaceView.
 int landing_mode();
+// The replicated setter (byte id 12); defined with the other setters.
 void set_landing_mode(int mode);
 
 // Body display flags: groups 0 planets, 1 satellites, 2 minor planets, 3 trans-Neptunian objects.

@@ -8,3 +8,8 @@ struct view_state;
 // Drawn in the frame; empty until that work comes.
 void draw_path(const view_state& state);
 void draw_path_info();
+
+// The path file "path.dat" and the key frames.
+bool write_path_file();
+bool read_path_file();
+void clear_path();

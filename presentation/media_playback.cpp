@@ -22,3 +22,22 @@ void repaint_player() {}
 void drain_player_events() {}
 void close_movie() {}
 void draw_image_display() {}
+void play_movie(int entry) {
+    (void)entry;
+}
+void show_image(int entry) {
+    (void)entry;
+}
+void play_audio(int entry) {
+    (void)entry;
+}
+void stop_media() {}
+void resume_media() {}
+void rewind_media() {}
+void skip_media_to_end() {}
+int image_display_return_mode() {
+    return 0;
+}
+void step_sequence(int countdown) {
+    (void)countdown;
+}

@@ -7,3 +7,8 @@ bool path_recording();
 void capture_path_frame();
 void render_path_preview();
 bool path_preview_running();
+
+// Starts playing the camera path; whether it started.
+bool start_path_playback();
+// Saves "capture.png" of the current view.
+void save_capture_png();

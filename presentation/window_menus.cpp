@@ -17,3 +17,6 @@ void open_scale_popup(int x, int y) {
     (void)x;
     (void)y;
 }
+void select_language_menu(int ui_language) {
+    (void)ui_language;
+}

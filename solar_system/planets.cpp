@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/display_settings.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
 #include "solar_system/body_shapes.h"
@@ -9,7 +10,7 @@
 #include "solar_system/satellites.h"
 
 solar_system_state solar_system;
-std::atomic<int> current_magnification_row{0};
+std::atomic<int>& current_magnification_row = settings.magnification_index;
 
 namespace {
 

@@ -48,7 +48,7 @@ extern solar_system_state solar_system;
 
 // The size-magnification setting: the row in force (0..3) of size_magnification
 // (solar_system/body_shapes.h), and one column of that row (1 for a column out of range).
-extern std::atomic<int> current_magnification_row;
+extern std::atomic<int>& current_magnification_row;  // settings.magnification_index
 double magnification_factor(int column);
 
 // Kepler orbits.

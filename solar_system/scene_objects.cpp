@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/configuration.h"
+#include "core/display_settings.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
 #include "foundation/astro.h"
@@ -14,7 +15,7 @@
 
 std::vector<object_ref> object_list;
 std::vector<draw_order_entry> draw_order;
-std::atomic<bool> oort_cloud_shown{true};
+std::atomic<bool>& oort_cloud_shown = settings.oort_cloud_shown;
 
 namespace {
 

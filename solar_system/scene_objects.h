@@ -86,7 +86,7 @@ vec3d object_position(const object_ref& ref);
 // The display switches of the body groups; distance circles are never drawn through the list.
 bool object_displayed(const object_ref& ref);
 // Whether the Oort cloud is shown.
-extern std::atomic<bool> oort_cloud_shown;
+extern std::atomic<bool>& oort_cloud_shown;  // settings.oort_cloud_shown
 
 struct view_state;
 cull_camera cull_camera_of(const view_state& state);

@@ -12,7 +12,9 @@ namespace {
 
 // The world the tick changes, as plain values, with every redraw and message recorded.
 struct fake_world {
-    int view = 1, mode = 0;
+    int view = 1, mode = 0, panel_kind = 0, time_step_sets = 0;
+    float menu_fade = 0, title_fade = 0, global_fade = 1;
+    orbit_camera_record orbit;
     quatd orientation;
     double distance = 10, radius = 0;
     float fov = 45, azimuth = 0, altitude = 0;
@@ -21,15 +23,24 @@ struct fake_world {
     int now = 0, time_step = 2, now_refreshes = 0;
     float eye = 6.5f;
     int magnification = 1, city_toggles = 0, label_toggles = 0;
-    std::vector<bool> redraws;  // the moving flag of each request
-    std::vector<std::string> sent;
+    std::vector<bool> redraws;               // the moving flag of each request
     std::vector<std::pair<int, int>> steps;  // time step index, direction
 
     control_world world() {
         control_world w;
         w.view_mode = [this] { return view; };
         w.interaction_mode = [this] { return mode; };
-        w.set_interaction_mode = [this](int m) { mode = m; };
+        w.set_title_mode = [this](bool on) { mode = on ? mode_title_pages : mode_navigate; };
+        w.set_orbit_camera_mode = [this](bool on) {
+            mode = on ? mode_orbit_camera : mode_navigate;
+        };
+        w.open_step_panel = [this] { mode = mode_step_panel; };
+        w.close_step_panel = [this] {
+            mode = mode_navigate;
+            panel_kind = 0;
+        };
+        w.step_panel_kind = [this] { return panel_kind; };
+        w.set_step_panel_kind = [this](int k) { panel_kind = k; };
         w.camera_orientation = [this] { return orientation; };
         w.set_camera_orientation = [this](const quatd& q) { orientation = q; };
         w.scale_view_distance = [this](double f) { distance *= f; };
@@ -55,7 +66,10 @@ struct fake_world {
         w.set_time_to_now = [this] { ++now_refreshes; };
         w.now_ms = [this] { return static_cast<std::int64_t>(now); };
         w.time_step = [this] { return time_step; };
-        w.set_time_step = [this](int i) { time_step = i; };
+        w.set_time_step = [this](int i) {
+            time_step = i;
+            ++time_step_sets;
+        };
         w.eye_separation = [this] { return eye; };
         w.set_eye_separation = [this](float e) { eye = e; };
         w.toggle_city_lights = [this] { ++city_toggles; };
@@ -73,8 +87,14 @@ struct fake_world {
         w.screen_time_button = [] { return 0; };
         w.screen_zoom_button = [] { return 0; };
         w.request_redraw = [this](bool moving) { redraws.push_back(moving); };
-        w.set_global_fade = [](float) {};
-        w.send = [this](const char* what, double) { sent.emplace_back(what); };
+        w.menu_fade = [this] { return menu_fade; };
+        w.set_menu_fade = [this](float f) { menu_fade = f; };
+        w.title_fade = [this] { return title_fade; };
+        w.set_title_fade = [this](float f) { title_fade = f; };
+        w.global_fade = [this] { return global_fade; };
+        w.set_global_fade = [this](float f) { global_fade = f; };
+        w.orbit_camera = [this] { return orbit; };
+        w.set_orbit_camera = [this](const orbit_camera_record& o) { orbit = o; };
         return w;
     }
 };
@@ -233,12 +253,14 @@ TEST_F(tick_fixture, step_panel) {
     hold(button_r2, true);
     EXPECT_TRUE(step_panel_tick(s));
     EXPECT_FLOAT_EQ(fake.eye, 6.4f);  // both together reset it
+    EXPECT_EQ(fake.panel_kind, 2);
     controls.buttons[button_l2] = controls.buttons[button_r2] = input_button{};
     hold(button_r1, true);
     fake.time_step = 9;
     EXPECT_TRUE(step_panel_tick(s));
     EXPECT_EQ(fake.time_step, 9);  // clamped; nothing sent
-    EXPECT_TRUE(fake.sent.empty());
+    EXPECT_EQ(fake.time_step_sets, 0);
+    EXPECT_EQ(fake.panel_kind, 1);
     controls.buttons[button_r1] = input_button{};
     controls.axes[0].value = -1000;
     controls.axes[0].changed = 1;
@@ -253,10 +275,10 @@ TEST_F(tick_fixture, step_panel) {
 TEST_F(tick_fixture, orbit_camera_distance_has_a_floor) {
     fake.mode = mode_orbit_camera;
     s.near_z = 30;
-    s.orbit.distance = 50;
+    fake.orbit.distance = 50;
     controls.axes[2].value = 1000;
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(orbit_camera_tick(s));
-    EXPECT_FLOAT_EQ(s.orbit.distance, 45.0f);
+    EXPECT_FLOAT_EQ(fake.orbit.distance, 45.0f);
     controls.axes[2].value = 0;
     EXPECT_FALSE(orbit_camera_tick(s));
     hold(button_select, true);
@@ -266,17 +288,17 @@ TEST_F(tick_fixture, orbit_camera_distance_has_a_floor) {
 
 TEST_F(tick_fixture, fades_with_zero_duration_finish_at_once) {
     s.movie_fading_duration = 0;
-    s.global_fade = 0;
+    fake.global_fade = 0;
     s.title_fade_in = true;
     EXPECT_TRUE(animation_step(s));
-    EXPECT_EQ(s.global_fade, 1.0f);
-    EXPECT_EQ(s.title_fade, 1.0f);
+    EXPECT_EQ(fake.global_fade, 1.0f);
+    EXPECT_EQ(fake.title_fade, 1.0f);
     s.movie_fading_duration = 0.15f;
-    s.global_fade = 0;
+    fake.global_fade = 0;
     for (int i = 0; i < 9; ++i) animation_step(s);
-    EXPECT_LT(s.global_fade, 1.0f);
+    EXPECT_LT(fake.global_fade, 1.0f);
     animation_step(s);
-    EXPECT_NEAR(s.global_fade, 1.0f, 1e-5);
+    EXPECT_NEAR(fake.global_fade, 1.0f, 1e-5);
 }
 
 TEST_F(tick_fixture, real_time_clock_refreshes_at_once_then_every_100_ms) {
