@@ -31,6 +31,7 @@ void draw_label(const view_state& view, int row, const vec3d& position, float de
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     place_label(plan.offset, 45, plan.text_scale, static_cast<float>(view.camera_scale), false);
     glTranslated(0, 0, depth_bias);
     if (plan.sun_system) {
@@ -58,6 +59,7 @@ void draw_orbit_lines(const view_state& state) {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const orbit_line& line : orbit_line_list)
         if (orbit_visible(line.ref)) draw_orbit_line(line, state);
     glLineWidth(1);
@@ -91,6 +93,7 @@ void draw_scale_grid(const view_state& state) {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glPushMatrix();
     glTranslated(d.x, d.y, d.z);
     face_viewer();
