@@ -2,6 +2,8 @@
 // small reference picture or against the frame without them.
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -13,6 +15,7 @@
 #include "core/view_camera.h"
 #include "core/view_targets.h"
 #include "foundation/astro.h"
+#include "foundation/outline_font.h"
 #include "render_harness.h"
 #include "render_scene.h"
 #include "solar_system/annotations.h"
@@ -31,6 +34,18 @@ bool only_allowed(const char* name, const view_state*) {
     return allowed.count(name) == 0;
 }
 
+// Glyph display lists live in one GL context; the program's font outlives each test's context,
+// so its glyphs are dropped with the context (the next test would call dead lists).
+// Lists are deleted only in the context that made them.
+void forget_font_glyphs(bool delete_lists) {
+    for (glyph_cache* cache : {&text_font.single_byte, &text_font.double_byte}) {
+        for (const auto& entry : cache->glyphs)
+            if (delete_lists && entry.second.display_list != 0)
+                glDeleteLists(entry.second.display_list, 1);
+        set_face_name(*cache, std::string(cache->face_name));
+    }
+}
+
 double au() {
     return astro_units().au_in_pc;
 }
@@ -40,6 +55,7 @@ class annotation_render : public ::testing::Test {
     void SetUp() override {
         if (!harness.open()) GTEST_SKIP() << harness.error;
         harness.prepare();
+        forget_font_glyphs(false);
         saved_objects = object_list;
         saved_labels = label_list;
         saved_lines = orbit_line_list;
@@ -59,6 +75,7 @@ class annotation_render : public ::testing::Test {
         frame_hook = only_allowed;
     }
     void TearDown() override {
+        if (harness.context.state) forget_font_glyphs(true);
         frame_hook = nullptr;
         object_list = saved_objects;
         label_list = saved_labels;
