@@ -91,9 +91,10 @@ void create_planet_labels() {
         const body_name name = planet_name(i);
         const float offset =
             static_cast<float>(1.4 * body_radius(i, surface_view_now()) * parsecs_per_km());
-        const int label = create_label(
-            name.english, name.japanese, planet, pluto ? color_name_dwarf_planet : color_name_object,
-            1, pluto ? config.dwarf_planet_name_size : config.object_name_size, offset);
+        const int label =
+            create_label(name.english, name.japanese, planet,
+                         pluto ? color_name_dwarf_planet : color_name_object, 1,
+                         pluto ? config.dwarf_planet_name_size : config.object_name_size, offset);
         object_list.push_back({object_label, label, 0});
     }
 }

@@ -207,8 +207,8 @@ int sun_system_label_parts(double L, float alpha, sun_system_label_part out[2]) 
         out[0] = {false, alpha, 0};
         return 1;
     }
-    const float c = static_cast<float>((std::log(L) - std::log(20.0)) /
-                                       (std::log(80.0) - std::log(20.0)));
+    const float c =
+        static_cast<float>((std::log(L) - std::log(20.0)) / (std::log(80.0) - std::log(20.0)));
     out[0] = {true, alpha * (1 - c), 0};
     out[1] = {false, alpha * c, 0.01f};
     return 2;

@@ -10,11 +10,11 @@
 struct view_state;
 
 struct label_record {
-    object_ref ref;   // what the label names; its position is the label's anchor
-    int colour = 0;   // [Color] row
-    float alpha = 1;  // base opacity
-    float size = 1;   // text size factor
-    float offset = 0; // text's distance from the anchor, parsecs
+    object_ref ref;    // what the label names; its position is the label's anchor
+    int colour = 0;    // [Color] row
+    float alpha = 1;   // base opacity
+    float size = 1;    // text size factor
+    float offset = 0;  // text's distance from the anchor, parsecs
     std::string english;
     std::string japanese;  // may carry ruby readings
 };

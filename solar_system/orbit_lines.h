@@ -9,9 +9,9 @@
 struct view_state;
 
 struct orbit_line {
-    object_ref ref;    // kind 2, 3, 4 or 11
-    int colour = 0;    // [Color] row
-    float width = 1;   // line width factor
+    object_ref ref;             // kind 2, 3, 4 or 11
+    int colour = 0;             // [Color] row
+    float width = 1;            // line width factor
     std::vector<vec3d> points;  // parsecs; the strip closes on the first point
 };
 

@@ -187,8 +187,8 @@ void build_oort_cloud() {
 void create_oort_cloud_label() {
     const object_ref cloud{object_oort_cloud, 0, -0.1f};
     object_list.push_back(cloud);
-    const int label = create_label("Oort Cloud", "オールトの{雲|くも}", cloud, color_name_object, 1,
-                                   config.object_name_size,
-                                   static_cast<float>(1.1 * oort_cloud_radii.middle));
+    const int label =
+        create_label("Oort Cloud", "オールトの{雲|くも}", cloud, color_name_object, 1,
+                     config.object_name_size, static_cast<float>(1.1 * oort_cloud_radii.middle));
     object_list.push_back({object_label, label, 0});
 }

@@ -38,12 +38,12 @@ TEST(annotation_circles, radii_in_parsecs) {
         int row;
         double parsecs;
     } rows[] = {
-        {0, 4.84813681e-6},     // 1 AU
-        {4, 4.84813681e-2},     // 10000 AU
-        {5, 0.306601394},       // 1 light year
-        {6, 0.919804182},       // 3 light years
-        {13, 3066.01394},       // 10^4 light years
-        {20, 4.20043910e9},     // 1.37 x 10^10 light years
+        {0, 4.84813681e-6},  // 1 AU
+        {4, 4.84813681e-2},  // 10000 AU
+        {5, 0.306601394},    // 1 light year
+        {6, 0.919804182},    // 3 light years
+        {13, 3066.01394},    // 10^4 light years
+        {20, 4.20043910e9},  // 1.37 x 10^10 light years
     };
     for (const auto& r : rows)
         EXPECT_NEAR(distance_circle_row(r.row).radius, r.parsecs, r.parsecs * 2e-6) << r.row;

@@ -57,16 +57,36 @@ TEST_F(annotation_labels, records_by_body) {
         float size;
         double offset_km;
     } rows[] = {
-        {{object_sun, 0, 0}, "Sun", "{太陽|たいよう}", color_name_special_object,
-         c.special_object_name_size, 1.4 * 696000},
-        {{object_planet, 2, 0}, "Earth", "{地球|ちきゅう}", color_name_object, c.object_name_size,
+        {{object_sun, 0, 0},
+         "Sun",
+         "{太陽|たいよう}",
+         color_name_special_object,
+         c.special_object_name_size,
+         1.4 * 696000},
+        {{object_planet, 2, 0},
+         "Earth",
+         "{地球|ちきゅう}",
+         color_name_object,
+         c.object_name_size,
          1.4 * 6378.14},
-        {{object_planet, 8, 0}, "Pluto", "{冥王星|めいおうせい}", color_name_dwarf_planet,
-         c.dwarf_planet_name_size, 1.4 * 1153},
-        {{object_satellite, 0, 0}, satellite_name(0).english, satellite_name(0).japanese,
-         color_name_satellite, c.satellite_name_size, 1.4 * satellite_semi_axes(0, false).x},
-        {{object_satellite, 44, 0}, satellite_name(44).english, satellite_name(44).japanese,
-         color_name_satellite, c.satellite_name_size, 1.4 * satellite_semi_axes(44, false).x},
+        {{object_planet, 8, 0},
+         "Pluto",
+         "{冥王星|めいおうせい}",
+         color_name_dwarf_planet,
+         c.dwarf_planet_name_size,
+         1.4 * 1153},
+        {{object_satellite, 0, 0},
+         satellite_name(0).english,
+         satellite_name(0).japanese,
+         color_name_satellite,
+         c.satellite_name_size,
+         1.4 * satellite_semi_axes(0, false).x},
+        {{object_satellite, 44, 0},
+         satellite_name(44).english,
+         satellite_name(44).japanese,
+         color_name_satellite,
+         c.satellite_name_size,
+         1.4 * satellite_semi_axes(44, false).x},
     };
     for (const auto& r : rows) {
         const int row = label_of(r.ref);
@@ -157,11 +177,8 @@ TEST_F(annotation_labels, a_label_faded_below_five_percent_is_not_drawn) {
         bool drawn;
         float opacity;
     } rows[] = {
-        {29999, true, 1.0f},
-        {30000, true, 0.94f},
-        {474000, true, 0.052f},
-        {476000, false, 0},
-        {500000, false, 0},
+        {29999, true, 1.0f}, {30000, true, 0.94f}, {474000, true, 0.052f},
+        {476000, false, 0},  {500000, false, 0},
     };
     for (const auto& r : rows) {
         const label_plan plan = plan_label(view_from({0, 0, 0}, r.L), sun, 1);
@@ -199,11 +216,7 @@ TEST(annotation_sun_label, the_sun_turns_into_the_solar_system_between_20_and_80
         int parts;
         float sun_alpha, system_alpha;
     } rows[] = {
-        {10, 1, 0.8f, 0},
-        {20, 2, 0.8f, 0},
-        {40, 2, 0.4f, 0.4f},
-        {80, 2, 0, 0.8f},
-        {81, 1, 0, 0.8f},
+        {10, 1, 0.8f, 0}, {20, 2, 0.8f, 0}, {40, 2, 0.4f, 0.4f}, {80, 2, 0, 0.8f}, {81, 1, 0, 0.8f},
     };
     for (const auto& r : rows) {
         sun_system_label_part p[2];

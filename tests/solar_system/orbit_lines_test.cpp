@@ -59,8 +59,8 @@ TEST_F(orbit_lines, planet_orbits_reach_perihelion_at_the_first_point) {
     for (const auto& r : rows) {
         const orbit_line& l = line_of(object_planet, r.planet);
         ASSERT_EQ(l.points.size(), 200u);
-        // Point k sits at eccentric anomaly k 2 pi / 200: E = 0 the perihelion, E = pi the aphelion.
-        // The program's mean elements are of another epoch; Saturn's a differs by 0.2%.
+        // Point k sits at eccentric anomaly k 2 pi / 200: E = 0 the perihelion, E = pi the
+        // aphelion. The program's mean elements are of another epoch; Saturn's a differs by 0.2%.
         const double tolerance = 4e-3 * r.a;
         EXPECT_NEAR(norm(l.points[0]) / au_pc(), r.a * (1 - r.e), tolerance) << r.planet;
         EXPECT_NEAR(norm(l.points[100]) / au_pc(), r.a * (1 + r.e), tolerance) << r.planet;
@@ -149,7 +149,10 @@ TEST_F(orbit_lines, switches_and_fades_by_kind) {
         {"minor satellite, selected only", 1, 0x0d, {object_satellite, 25, 0}, false},
         {"minor satellite, all shown", 1, 0x05, {object_satellite, 25, 0}, true},
         {"minor planet, switches on", 2, 0x05, {object_minor_planet, 0, 0}, true},
-        {"minor planet, selected only without the flag", 2, 0x0d, {object_minor_planet, 0, 0},
+        {"minor planet, selected only without the flag",
+         2,
+         0x0d,
+         {object_minor_planet, 0, 0},
          false},
     };
     for (const auto& r : rows) {
