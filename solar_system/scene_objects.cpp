@@ -9,6 +9,8 @@
 #include "core/view_targets.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
+#include "solar_system/annotations.h"
+#include "solar_system/labels.h"
 #include "solar_system/oort_cloud.h"
 #include "solar_system/planets.h"
 #include "solar_system/satellites.h"
@@ -108,6 +110,12 @@ vec3d object_position(const object_ref& ref) {
         case object_satellite:
             return ref.index >= 0 && ref.index < satellite_count ? satellite_position(ref.index)
                                                                  : vec3d{};
+        case object_marker:
+            return marker_position(ref.index);
+        case object_distance_circle:
+            return distance_circle_position(ref.index);
+        case object_label:
+            return label_position(ref.index);
         default:
             return {};
     }
@@ -162,6 +170,9 @@ cull_sphere scene_cull_sphere(const object_ref& ref) {
         case object_oort_cloud:
             s.radius = oort_cloud_cull_radius(oort_cloud_radii.middle);
             break;
+        case object_label:
+            s.radius = label_cull_radius_of(ref.index, current_camera.position);
+            break;
         default:
             s.radius = default_cull_radius();
             break;
@@ -174,7 +185,11 @@ void build_oort_cloud() {
     oort_points = make_oort_points(oort_cloud_radii, oort_point_count);
 }
 
-// The cloud's label needs the label list; until it exists only the cloud itself is listed.
 void create_oort_cloud_label() {
-    object_list.push_back({object_oort_cloud, 0, -0.1f});
+    const object_ref cloud{object_oort_cloud, 0, -0.1f};
+    object_list.push_back(cloud);
+    const int label =
+        create_label("Oort Cloud", "オールトの{雲|くも}", cloud, color_name_object, 1,
+                     config.object_name_size, static_cast<float>(1.1 * oort_cloud_radii.middle));
+    object_list.push_back({object_label, label, 0});
 }

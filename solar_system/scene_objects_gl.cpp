@@ -5,8 +5,19 @@
 #include "core/configuration.h"
 #include "core/view_camera.h"
 #include "foundation/math3d.h"
+#include "solar_system/labels.h"
 #include "solar_system/oort_cloud.h"
 #include "solar_system/scene_objects.h"
+
+namespace {
+
+// Labels keep the entry's depth bias as a small shift towards the viewer.
+void draw_label_entry(const view_state& state, const object_ref& ref, const vec3d& position,
+                      double f) {
+    draw_label(state, ref.index, position, ref.depth_bias, static_cast<float>(f));
+}
+
+}  // namespace
 
 void draw_solar_system_objects(const view_state& state) {
     const int used =
@@ -28,6 +39,9 @@ void draw_scene_object(const view_state& state, const object_ref& ref) {
         case object_oort_cloud:
             if (oort_cloud_in_range(oort_cloud_radii, state.view_distance))
                 draw_oort_points(state, position, state.view_distance);
+            break;
+        case object_label:
+            draw_label_entry(state, ref, position, f);
             break;
         default:
             break;
