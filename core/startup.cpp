@@ -7,6 +7,7 @@
 
 #include "core/configuration.h"
 #include "core/control_commands.h"
+#include "core/display_settings.h"
 #include "core/main_window.h"
 #include "core/message_loop.h"
 #include "core/network_link.h"
@@ -234,6 +235,7 @@ int win_main() {
     machine_name = computer_name();
     init_data_directories();
     read_configuration(machine_name);
+    settings.realtime_mode = config.real_time_mode;
     if (!config.multiple_launch && !single_instance_check())
         return instance_result == instance_check_result::failed ? 1 : 0;
     program_caption = std::string(class_name) + "  Ver." + version_text;

@@ -17,8 +17,6 @@ struct time_state {
     std::atomic<double> current_jd{0.0};
     std::atomic<double> pending_jd{0.0};
     std::atomic<bool> pending{false};
-    std::atomic<int> time_step{2};  // index into time_step_table; 2 is 10 minutes
-    std::atomic<bool> real_time_mode{false};
     std::atomic<double> time_zone_hours{9.0};  // local = UT + hours / 24
 };
 

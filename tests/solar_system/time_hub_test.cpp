@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "solar_fixture.h"
 #include "solar_system/orientations.h"
 #include "solar_system/satellites.h"
@@ -38,7 +39,7 @@ TEST(time_steps, each_step_moves_its_calendar_field) {
     EXPECT_NEAR(step_julian_date(start, 0, -1), start - 10 * second, 1e-3 * second);
     EXPECT_EQ(step_julian_date(start, 10, +1), start);
     EXPECT_EQ(step_julian_date(start, -1, +1), start);
-    EXPECT_EQ(simulation_time.time_step.load(), 2);  // ten minutes at start
+    EXPECT_EQ(settings.time_step.load(), 2);  // ten minutes at start
 }
 
 TEST(start_time, today_at_twenty_hours_local) {
