@@ -112,6 +112,15 @@ double current_planet_radius_scene() {
     return body_radius(current_target_planet(), view_mode == surface_view) * parsecs_per_km();
 }
 
+void enable_bound_texture() {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    if (bound != 0)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
+}
+
 void set_body_material() {
     const GLfloat a = config.ambient;
     const GLfloat diffuse[4] = {1, 1, 1, 1}, ambient[4] = {a, a, a, 1};
@@ -155,7 +164,7 @@ void draw_lit_ellipsoid(double a, double b, double c) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
     glEnable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
+    enable_bound_texture();
     glEnable(GL_BLEND);
     // Culling is put back afterwards: labels and lines drawn next must not lose back faces.
     const GLboolean culling = glIsEnabled(GL_CULL_FACE);
@@ -188,7 +197,7 @@ void draw_planet(const view_state& state, int i, bool axis) {
     const double q = 1 / (1 + planet_flattening(i));
     glDisable(GL_BLEND);
     if (axis) draw_axis(q);
-    glEnable(GL_TEXTURE_2D);
+    enable_bound_texture();
     const bool space = view_mode == space_view;
     if (space && i == 2) {
         draw_earth(state, pointer);
@@ -253,7 +262,7 @@ void draw_planet_object(int i, const view_state& state, const vec3d& position, d
     glTranslated(position.x, position.y, position.z);
     glPushMatrix();
     apply_planet_orientation(i);
-    glEnable(GL_TEXTURE_2D);
+    enable_bound_texture();
     glEnable(GL_LIGHTING);
     glScaled(s, s, s);
     draw_planet(state, i, body_display_flag_set(0, body_flag_rotation_axis));
@@ -324,10 +333,10 @@ void draw_planet_globe(int i) {
     glBindTexture(GL_TEXTURE_2D, body_textures.planets[static_cast<std::size_t>(i)]);
     glRotated(180, 0, 0, 1);
     glDisable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
+    enable_bound_texture();
     const double q = 1 / (1 + planet_flattening(i));
     draw_lit_ellipsoid(1, 1, q);
-    if (i == 2 && body_display_flag_set(0, body_flag_clouds)) {
+    if (i == 2 && body_display_flag_set(0, body_flag_clouds) && body_textures.earth_cloud != 0) {
         glBindTexture(GL_TEXTURE_2D, body_textures.earth_cloud);
         glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
         const double c = relief_exaggeration() * 8 / body_radius(2, false) + 1;

@@ -52,6 +52,9 @@ void draw_lit_ellipsoid(double a, double b, double c);
 void light_from_sun(const vec3d& p);
 void light_from_planet(int planet);
 void gl_multiply_rotation(const mat3d& m);
+// Texturing on when a texture is bound, off when the bound id is 0 (a texture that failed to
+// load): GL would sample an unloaded texture as black, not leave the body untextured.
+void enable_bound_texture();
 // Material of lit bodies: diffuse 1, ambient [Lighting] Ambient.
 void set_body_material();
 // The rings of planet 5 or 6 in its scaled body frame (nothing for the others).

@@ -31,10 +31,12 @@ void draw_night_lights(const view_state& state) {
         length_vec3d(subtract_vec3d(camera, earth)) / astro_units().pc_km_inv * 1000;
     const float b = night_lights_brightness(body_display_flag_set(0, body_flag_city_lights), earth,
                                             camera, distance_m, body_radius(2, false) * 1000);
-    if (!(b > 0)) return;
+    // Without its texture the layer would cover the night side in one flat colour.
+    if (!(b > 0) || body_textures.earth_lights == 0) return;
     const GLfloat diffuse[4] = {b, b, b, 1};
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
     glBindTexture(GL_TEXTURE_2D, body_textures.earth_lights);
+    enable_bound_texture();
     // Inward normals: the sunlight lights the night hemisphere. The depth test is off, so the
     // sphere's own winding must keep the far hemisphere from showing through.
     glCullFace(GL_BACK);
@@ -50,6 +52,7 @@ void draw_glint(const view_state& state, double m) {
     const vec3f c = glint_display_colour(linear, config.earth_specular);
     glPushMatrix();
     glBindTexture(GL_TEXTURE_2D, body_textures.earth_specular);
+    enable_bound_texture();
     draw_sun_glint(state, c.x, c.y, c.z);
     glPopMatrix();
 }
@@ -68,11 +71,12 @@ void draw_earth(const view_state& state, bool landing_info) {
         glEnable(GL_LIGHTING);
         glEnable(GL_NORMALIZE);
         glBindTexture(GL_TEXTURE_2D, body_textures.planets[2]);
+        enable_bound_texture();
         draw_sphere(false);
     }
 
     glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT);
-    glEnable(GL_TEXTURE_2D);
+    enable_bound_texture();
     glEnable(GL_LIGHTING);
     glEnable(GL_NORMALIZE);
     glDisable(GL_DEPTH_TEST);
@@ -90,7 +94,7 @@ void draw_earth(const view_state& state, bool landing_info) {
         draw_atmosphere(atmosphere == 2, view_m * earth_radius_km * 1000, 8000 * m, 6,
                         static_cast<float>(2.69e25 / m), config.atmosphere_intensity);
 
-    if (body_display_flag_set(0, body_flag_clouds)) {
+    if (body_display_flag_set(0, body_flag_clouds) && body_textures.earth_cloud != 0) {
         glBindTexture(GL_TEXTURE_2D, body_textures.earth_cloud);
         glBlendFunc(GL_ONE, GL_ONE);
         glDepthMask(GL_FALSE);

@@ -33,7 +33,7 @@ void draw_sky_label(float offset, float name_size, const view_state& state) {
 }  // namespace
 
 void draw_planets_in_sky(const view_state& state) {
-    glEnable(GL_TEXTURE_2D);
+    enable_bound_texture();
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
     glEnable(GL_NORMALIZE);
@@ -57,7 +57,7 @@ void draw_planets_in_sky(const view_state& state) {
         glPushMatrix();
         glScaled(s, s, s);
         gl_multiply_rotation(planet_body_frame_transposed(i));
-        glEnable(GL_TEXTURE_2D);
+        enable_bound_texture();
         glEnable(GL_LIGHTING);
         draw_planet(state, i, false);
         glPopMatrix();
@@ -87,8 +87,8 @@ void draw_moon_sphere(double r) {
     glColor3f(1, 1, 1);
     const unsigned texture = body_textures.satellites[0];
     if (texture != 0) {
-        glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture);
+        enable_bound_texture();
     } else {
         glDisable(GL_TEXTURE_2D);
     }

@@ -108,8 +108,8 @@ void draw_sun_disc(const float colour[3], double r) {
     glDisable(GL_LIGHT0);
     glEnable(GL_LIGHT1);
     glColor3f(1, 1, 1);
-    glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, body_textures.sun);
+    enable_bound_texture();
     glDisable(GL_BLEND);
     // Light 1 comes from the viewer, so the whole visible disc is lit; the sphere itself keeps
     // the scene's axes, so its surface does not turn with the camera.

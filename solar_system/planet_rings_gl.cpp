@@ -1,5 +1,6 @@
 #include <GL/gl.h>
 
+#include "solar_system/body_drawing.h"
 #include "solar_system/planet_rings.h"
 
 void draw_rings(const ring_mesh& mesh) {
@@ -15,7 +16,7 @@ void draw_rings(const ring_mesh& mesh) {
 
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
+    enable_bound_texture();
     glEnable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     auto emit = [&](int k, int j) {
