@@ -1,8 +1,25 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
+#include "core/configuration.h"
+#include "core/frame_composition.h"
+#include "core/gl_scene.h"
+#include "core/screen_geometry.h"
+#include "core/view_camera.h"
+#include "core/view_targets.h"
+#include "foundation/astro.h"
+#include "foundation/gl_texture.h"
+#include "foundation/image_files.h"
+#include "platform/gl_offscreen.h"
+#include "solar_system/body_drawing.h"
 #include "solar_system/planets.h"
+#include "solar_system/scene_objects.h"
 #include "solar_system/time_hub.h"
 
 namespace {
@@ -32,34 +49,10 @@ void bm_solve_kepler(benchmark::State& state) {
 }
 BENCHMARK(bm_solve_kepler)->Arg(5)->Arg(99)->Arg(150);
 
-}  // namespace
-
 // The frame of the solar-system space view at 1280 x 720 off-screen: render_frame with target
 // Saturn (argument 7) or the Earth (4), the Sun, planets and satellites in the object list,
 // the textures of ./textures when they are there (else the bodies are drawn untextured).
 // CELVAN_BENCH_FRAME=file.png keeps the last frame to look at.
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-
-#include <cstdlib>
-#include <string>
-
-#include "core/configuration.h"
-#include "core/frame_composition.h"
-#include "core/gl_scene.h"
-#include "core/screen_geometry.h"
-#include "core/view_camera.h"
-#include "core/view_targets.h"
-#include "foundation/astro.h"
-#include "foundation/gl_texture.h"
-#include "foundation/image_files.h"
-#include "platform/gl_offscreen.h"
-#include "solar_system/body_drawing.h"
-#include "solar_system/scene_objects.h"
-
-namespace {
-
 void list_solar_system_bodies() {
     if (!object_list.empty()) return;
     object_list.push_back({object_sun, 0, 0});
@@ -99,7 +92,7 @@ void bm_space_view_frame(benchmark::State& state) {
         alloc_image(frame, 1280, 720, 3);
         if (read_pixels_to_image(frame, 0, 0, 1280, 720)) save_png(frame, path);
     }
-    main_textures.delete_all();
+    release_gl_scene();
     body_textures = {};
 }
 BENCHMARK(bm_space_view_frame)->Arg(7)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
