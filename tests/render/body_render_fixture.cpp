@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -43,9 +45,20 @@ rgba flat(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return {r, g, b, 255};
 }
 
+// One directory per process: test processes run side by side and must not read each other's
+// half-written files. Removed when the process ends.
+struct scratch_directory {
+    std::string path;
+    ~scratch_directory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 const std::string& texture_directory() {
-    static const std::string directory = [] {
-        const std::string d = ::testing::TempDir() + "celvan_body_textures";
+    static const scratch_directory directory{[] {
+        const std::string d =
+            ::testing::TempDir() + "celvan_body_textures_" + std::to_string(getpid());
         std::filesystem::create_directories(d);
         const auto jpeg = [&](const char* name, const image_buffer& image) {
             EXPECT_TRUE(save_jpeg(image, d + "/" + name)) << name;
@@ -79,8 +92,8 @@ const std::string& texture_directory() {
         });
         EXPECT_TRUE(save_png(rings, d + "/saturn_rings.png"));
         return d;
-    }();
-    return directory;
+    }()};
+    return directory.path;
 }
 
 // Only the object list draws; the sky, stars, galaxies, orbits and overlays stay out.
