@@ -76,8 +76,7 @@ float night_lights_brightness(bool city_lights, const vec3d& earth, const vec3d&
         return c > 0 ? static_cast<float>(std::min(c, 1.0)) : 0.0f;
     }
     if (!(earth_radius_m > 0)) return 0;
-    const double b =
-        (1 - (camera_distance_m - earth_radius_m) / (1.7 * earth_radius_m)) * 0.3;
+    const double b = (1 - (camera_distance_m - earth_radius_m) / (1.7 * earth_radius_m)) * 0.3;
     if (!(b > 0)) return 0;
     return static_cast<float>(std::min(b, 1.0));
 }
@@ -115,8 +114,7 @@ vec3f glint_display_colour(const vec3f& linear, float specular) {
     vec3f c{linear.x * specular, linear.y * specular, linear.z * specular};
     const float top = std::max({c.x, c.y, c.z});
     const float k = top > 1 ? top : 1.0f;
-    return {linear_to_srgb(c.x / k) * k, linear_to_srgb(c.y / k) * k,
-            linear_to_srgb(c.z / k) * k};
+    return {linear_to_srgb(c.x / k) * k, linear_to_srgb(c.y / k) * k, linear_to_srgb(c.z / k) * k};
 }
 
 void camera_lon_lat_over_planet(int planet, const vec3d& camera, double& longitude,

@@ -36,7 +36,7 @@ struct satellite_texture_name {
     const char* name;
 };
 constexpr satellite_texture_name satellite_texture_names[] = {
-    {0, "moon.jpg"},   {1, "phobos.jpg"},   {2, "deimos.jpg"}, {3, "io.jpg"},
+    {0, "moon.jpg"},   {1, "phobos.jpg"},   {2, "deimos.jpg"},   {3, "io.jpg"},
     {4, "europa.jpg"}, {5, "ganymede.jpg"}, {6, "callisto.jpg"}, {19, "mimas.jpg"},
     {24, "titan.jpg"}, {44, "charon.jpg"}};
 
@@ -182,8 +182,8 @@ void draw_planet_rings(int planet, double polar_ratio) {
     if (!mesh || !planet_has_rings(planet)) return;
     glPushMatrix();
     glScaled(1, 1, polar_ratio);
-    glBindTexture(GL_TEXTURE_2D, planet == 5 ? body_textures.saturn_rings
-                                             : body_textures.uranus_rings);
+    glBindTexture(GL_TEXTURE_2D,
+                  planet == 5 ? body_textures.saturn_rings : body_textures.uranus_rings);
     draw_rings(*mesh);
     glPopMatrix();
 }
@@ -276,8 +276,8 @@ void draw_planet_object(int i, const view_state& state, const vec3d& position, d
 namespace {
 
 void draw_satellite(const view_state& state, double f, const vec3d& position, int i) {
-    const vec3d axes = scale_vec3d(satellite_semi_axes(i, view_mode == surface_view),
-                                   parsecs_per_km() * f);
+    const vec3d axes =
+        scale_vec3d(satellite_semi_axes(i, view_mode == surface_view), parsecs_per_km() * f);
     const double distance = length_vec3d(position);
     if (!(distance > 0)) return;
     const double h = 0.3 * 2 * axes.x / distance;

@@ -46,9 +46,8 @@ void draw_night_lights(const view_state& state) {
 
 void draw_glint(const view_state& state, double m) {
     const vec3d earth = planet_position(2);
-    const vec3f linear =
-        fresnel_glint(earth, state.effective_camera.position, {}, m * earth_radius_km * 1000, 10,
-                      8000 * m, 2.69e25 / m, 1);
+    const vec3f linear = fresnel_glint(earth, state.effective_camera.position, {},
+                                       m * earth_radius_km * 1000, 10, 8000 * m, 2.69e25 / m, 1);
     const vec3f c = glint_display_colour(linear, config.earth_specular);
     glPushMatrix();
     glBindTexture(GL_TEXTURE_2D, body_textures.earth_specular);

@@ -8,5 +8,4 @@ void build_surface_locations(int body, int rows);
 // coordinates). Empty until the landmarks come.
 void draw_surface_locations(int body, bool english, float text_size);
 void draw_landing_point_info(int body, double longitude, double latitude, float text_size);
-void draw_landing_point_relief_free(int body, double longitude, double latitude,
-                                    float text_size);
+void draw_landing_point_relief_free(int body, double longitude, double latitude, float text_size);

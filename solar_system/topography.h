@@ -13,6 +13,6 @@ bool topography_loaded(int body);
 void draw_topography(int body, const view_frustum& frustum);
 // Levels 4 and above of the tiles under a texture rectangle get their own texture.
 void assign_topography_detail_texture(int body, int longitude_cell, int latitude_cell,
-                                      int longitude_cells, int latitude_cells, float u0,
-                                      float v0, float du, float dv, unsigned texture);
+                                      int longitude_cells, int latitude_cells, float u0, float v0,
+                                      float du, float dv, unsigned texture);
 void set_topography_default_texture(int body, unsigned texture);

@@ -35,8 +35,7 @@ TEST(body_arithmetic, sun_is_a_point_below_two_thousandths_of_its_distance) {
         double R, D;
         bool point;
     };
-    const row rows[] = {
-        {1.99, 1000, true}, {2.0, 1000, false}, {5, 1000, false}, {1, 0, false}};
+    const row rows[] = {{1.99, 1000, true}, {2.0, 1000, false}, {5, 1000, false}, {1, 0, false}};
     for (const row& r : rows) EXPECT_EQ(sun_drawn_as_point(r.R, r.D), r.point) << r.R << " " << r.D;
     // Five pixels at a pixel angle of 0.001 rad.
     EXPECT_FLOAT_EQ(sun_point_size(0.001), 5);
@@ -51,10 +50,10 @@ TEST(body_arithmetic, sun_glow_by_distance) {
         double radius;
     };
     const row rows[] = {
-        {1e-8, 100, true, 1, 1},         // close: full strength, at least a hundredth of D
-        {1, 100, true, 1, 5},            // large Sun: GlareSize x R
+        {1e-8, 100, true, 1, 1},  // close: full strength, at least a hundredth of D
+        {1, 100, true, 1, 5},     // large Sun: GlareSize x R
         {1e-8, 10000, true, 0.04f, 100},
-        {1e-8, 20000, false, 0, 0},      // 400 / D no longer above 0.02
+        {1e-8, 20000, false, 0, 0},  // 400 / D no longer above 0.02
     };
     for (const row& r : rows) {
         const sun_glow_shape g = sun_glow(r.R, r.D, 5);
@@ -81,8 +80,9 @@ TEST(body_arithmetic, the_body_stood_on_is_left_out_of_its_sky) {
         {5, 3, true},    // on Mars, Mars
     };
     for (const row& r : rows)
-        EXPECT_EQ(planet_skipped_in_sky(target_table[static_cast<std::size_t>(r.target_id)], r.planet),
-                  r.skipped)
+        EXPECT_EQ(
+            planet_skipped_in_sky(target_table[static_cast<std::size_t>(r.target_id)], r.planet),
+            r.skipped)
             << r.target_id << " " << r.planet;
     EXPECT_TRUE(moon_skipped_in_sky(target_table[13]));
     EXPECT_FALSE(moon_skipped_in_sky(target_table[4]));

@@ -70,7 +70,8 @@ const std::string& texture_directory() {
                  if (x >= 16 && x < 24 && y >= 5 && y < 12) return flat(40, 170, 50);
                  return flat(30, 70, 210);
              }));
-        jpeg("earth_lights.jpg", make_texture(16, 8, 3, [](int, int) { return flat(255, 200, 60); }));
+        jpeg("earth_lights.jpg",
+             make_texture(16, 8, 3, [](int, int) { return flat(255, 200, 60); }));
         // Cloud bands along the parallels.
         jpeg("earth_cloud.jpg", make_texture(16, 16, 3, [](int, int y) {
                  return (y / 2) % 3 == 0 ? flat(255, 255, 255) : flat(0, 0, 0);

@@ -138,8 +138,8 @@ class saturn_render : public body_render {
         const double sun_side = dot_vec3d(to_sun, pole) >= 0 ? 1 : -1;
         lit_pole = scale_vec3d(pole, sun_side);
         // In the ring plane, 40 degrees round from the Sun.
-        const vec3d in_plane = normalize_vec3d(
-            subtract_vec3d(to_sun, scale_vec3d(pole, dot_vec3d(to_sun, pole))));
+        const vec3d in_plane =
+            normalize_vec3d(subtract_vec3d(to_sun, scale_vec3d(pole, dot_vec3d(to_sun, pole))));
         side = turned(in_plane, cross_vec3d(pole, in_plane), 40 * degrees);
     }
     image_buffer view(double elevation) {
@@ -208,7 +208,8 @@ TEST_F(body_render, sun_as_disc_and_as_point) {
     };
     const double au = astro_units().au_in_pc;
     for (const row& r : rows) {
-        look_at(target_sun_id, {0.3, -1, 0.2}, view_distance_for(r.distance_au * au, 696000 * km()));
+        look_at(target_sun_id, {0.3, -1, 0.2},
+                view_distance_for(r.distance_au * au, 696000 * km()));
         const image_buffer frame = harness.render();
         EXPECT_EQ(compare_with_reference(r.reference, frame, 3), "") << r.reference;
         const rgb_pixel centre = pixel_at(frame, 160, 120);

@@ -59,7 +59,8 @@ TEST(rings, brightness_by_the_angle_between_viewer_and_sun) {
         {"45 degrees off", {1, 0, 1}, {0, 0, 1}, 0.75f},
         {"no light direction", {0, 0, 1}, {0, 0, 0}, 0.5f},
     };
-    for (const row& r : rows) EXPECT_NEAR(ring_brightness(r.to_eye, r.to_sun), r.expected, 1e-6) << r.name;
+    for (const row& r : rows)
+        EXPECT_NEAR(ring_brightness(r.to_eye, r.to_sun), r.expected, 1e-6) << r.name;
 }
 
 // The table sees each vertex from the eye through the model-view, not the ring as one plane:
