@@ -1,8 +1,25 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
+#include "core/configuration.h"
+#include "core/frame_composition.h"
+#include "core/gl_scene.h"
+#include "core/screen_geometry.h"
+#include "core/view_camera.h"
+#include "core/view_targets.h"
+#include "foundation/astro.h"
+#include "foundation/gl_texture.h"
+#include "foundation/image_files.h"
+#include "platform/gl_offscreen.h"
+#include "solar_system/body_drawing.h"
 #include "solar_system/planets.h"
+#include "solar_system/scene_objects.h"
 #include "solar_system/time_hub.h"
 
 namespace {
@@ -31,5 +48,53 @@ void bm_solve_kepler(benchmark::State& state) {
     }
 }
 BENCHMARK(bm_solve_kepler)->Arg(5)->Arg(99)->Arg(150);
+
+// The frame of the solar-system space view at 1280 x 720 off-screen: render_frame with target
+// Saturn (argument 7) or the Earth (4), the Sun, planets and satellites in the object list,
+// the textures of ./textures when they are there (else the bodies are drawn untextured).
+// CELVAN_BENCH_FRAME=file.png keeps the last frame to look at.
+void list_solar_system_bodies() {
+    if (!object_list.empty()) return;
+    object_list.push_back({object_sun, 0, 0});
+    for (int i = 0; i < planet_count; ++i) object_list.push_back({object_planet, i, 0});
+    for (int i = 0; i < satellite_count; ++i) object_list.push_back({object_satellite, i, 0});
+}
+
+void bm_space_view_frame(benchmark::State& state) {
+    gl_offscreen_context context;
+    std::string error;
+    if (!open_gl_offscreen(context, 1280, 720, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    reset_screen_geometry();
+    init_gl_scene();
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glViewport(0, 0, 1280, 720);
+    init_planet_elements();
+    reset_body_display_flags();
+    list_solar_system_bodies();
+    const int target = static_cast<int>(state.range(0));
+    std::lock_guard<std::mutex> lock(scene_lock);
+    update_time(2460310.5, true, true);
+    view_mode = space_view;
+    select_target(target);
+    const double radius = planet_equatorial_radius(target == 7 ? 5 : 2) * astro_units().pc_km_inv;
+    set_view_distance(8 * radius * 2000.0 / 617.3);
+    update_view_anchor();
+    for (auto _ : state) {
+        render_frame();
+        glFinish();
+    }
+    if (const char* path = std::getenv("CELVAN_BENCH_FRAME")) {
+        image_buffer frame;
+        alloc_image(frame, 1280, 720, 3);
+        if (read_pixels_to_image(frame, 0, 0, 1280, 720)) save_png(frame, path);
+    }
+    release_gl_scene();
+    body_textures = {};
+}
+BENCHMARK(bm_space_view_frame)->Arg(7)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

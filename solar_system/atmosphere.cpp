@@ -5,3 +5,4 @@ bool read_atmosphere_table() {
     return false;
 }
 void free_atmosphere_table() {}
+void draw_atmosphere(bool, double, double, int, float, float) {}

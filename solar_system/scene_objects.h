@@ -97,8 +97,8 @@ cull_sphere scene_cull_sphere(const object_ref& ref);
 void build_oort_cloud();
 void create_oort_cloud_label();
 
-// Culls, sorts and draws the list back to front in the layer of state. The Sun, planets,
-// satellites, large bodies and labels draw nothing yet; the Oort cloud is drawn.
+// Culls, sorts and draws the list back to front in the layer of state. Large bodies and labels
+// draw nothing yet.
 void draw_solar_system_objects(const view_state& state);
 // One entry, at its position relative to the camera (pulled in by the far-layer factor).
 void draw_scene_object(const view_state& state, const object_ref& ref);

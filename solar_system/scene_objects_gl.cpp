@@ -5,6 +5,7 @@
 #include "core/configuration.h"
 #include "core/view_camera.h"
 #include "foundation/math3d.h"
+#include "solar_system/body_drawing.h"
 #include "solar_system/labels.h"
 #include "solar_system/oort_cloud.h"
 #include "solar_system/scene_objects.h"
@@ -36,6 +37,21 @@ void draw_scene_object(const view_state& state, const object_ref& ref) {
         far_layer_factor(length_vec3d(rel), state.camera_scale, config.far_z, state.near_layer);
     const vec3d position{rel.x * f, rel.y * f, rel.z * f};
     switch (ref.kind) {
+        case object_sun:
+            glPushMatrix();
+            draw_sun(position, state, f);
+            glPopMatrix();
+            break;
+        case object_planet:
+            glPushMatrix();
+            draw_planet_object(ref.index, state, position, f);
+            glPopMatrix();
+            break;
+        case object_satellite:
+            glPushMatrix();
+            draw_satellite_object(state, ref.index, position, f);
+            glPopMatrix();
+            break;
         case object_oort_cloud:
             if (oort_cloud_in_range(oort_cloud_radii, state.view_distance))
                 draw_oort_points(state, position, state.view_distance);

@@ -13,3 +13,10 @@ void set_topography_longitude_offset(int body, double degrees) {
     (void)body;
     (void)degrees;
 }
+bool topography_loaded(int) {
+    return false;
+}
+void draw_topography(int, const view_frustum&) {}
+void assign_topography_detail_texture(int, int, int, int, int, float, float, float, float,
+                                      unsigned) {}
+void set_topography_default_texture(int, unsigned) {}

@@ -1,0 +1,141 @@
+// The planets and the Moon in the sky seen from a surface, drawn at unit distance.
+#include <GL/gl.h>
+
+#include "core/configuration.h"
+#include "core/display_settings.h"
+#include "core/view_aids.h"
+#include "core/view_camera.h"
+#include "core/view_targets.h"
+#include "foundation/astro.h"
+#include "foundation/gl_texture.h"
+#include "foundation/math3d.h"
+#include "foundation/outline_font.h"
+#include "solar_system/body_appearance.h"
+#include "solar_system/body_drawing.h"
+#include "solar_system/body_shapes.h"
+#include "solar_system/eclipse_shadows.h"
+#include "solar_system/orientations.h"
+#include "solar_system/satellites.h"
+
+namespace {
+
+double parsecs_per_km() {
+    return static_cast<double>(astro_units().pc_km_inv);
+}
+
+void draw_sky_label(float offset, float name_size, const view_state& state) {
+    place_label(offset * state.sky_sphere_scale, 45, state.text_size * name_size, 1, false);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+}
+
+}  // namespace
+
+void draw_planets_in_sky(const view_state& state) {
+    enable_bound_texture();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE);
+    glDisable(GL_BLEND);
+    glColor3f(1, 1, 1);
+    set_body_material();
+    const magnification_values& row = magnification_row();
+    const double k = view_mode == surface_view ? row[3] : row[0];
+    const vec3d& camera = state.effective_camera.position;
+    for (int i = 0; i < planet_count; ++i) {
+        light_from_sun(planet_position(i));
+        if (planet_skipped_in_sky(state.target, i)) continue;
+        const vec3d d = subtract_vec3d(planet_position(i), camera);
+        const double distance = length_vec3d(d);
+        if (!(distance > 0)) continue;
+        const double s = k * planet_equatorial_radius(i) * parsecs_per_km() / distance;
+        glPushMatrix();
+        const double u = 1.0023 / distance;
+        glTranslatef(static_cast<float>(d.x * u), static_cast<float>(d.y * u),
+                     static_cast<float>(d.z * u));
+        glPushMatrix();
+        glScaled(s, s, s);
+        gl_multiply_rotation(planet_body_frame_transposed(i));
+        enable_bound_texture();
+        glEnable(GL_LIGHTING);
+        draw_planet(state, i, false);
+        glPopMatrix();
+        if (body_display_flag_set(0, body_flag_name)) {
+            draw_sky_label(static_cast<float>(s * 1.2), config.object_name_size, state);
+            const rgb_color& c = config.colors[color_name_object];
+            glColor4f(c.red, c.green, c.blue, 0.8f);
+            const body_name name = planet_name(i);
+            draw_text(text_font, config.ui_language == 2 ? name.english : name.japanese, 0);
+            glDisable(GL_BLEND);
+            glEnable(GL_NORMALIZE);
+        }
+        glPopMatrix();
+    }
+    glDisable(GL_NORMALIZE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+}
+
+void draw_moon_sphere(double r) {
+    set_body_material();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE);
+    glDisable(GL_BLEND);
+    glColor3f(1, 1, 1);
+    const unsigned texture = body_textures.satellites[0];
+    if (texture != 0) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        enable_bound_texture();
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    glScaled(r, r, r);
+    draw_sphere(false);
+    glDisable(GL_NORMALIZE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+}
+
+void draw_moon(const view_state& state) {
+    light_from_sun(satellite_position(0));
+    if (moon_skipped_in_sky(state.target)) return;
+    const vec3d d = subtract_vec3d(satellite_position(0), state.effective_camera.position);
+    const double distance = length_vec3d(d);
+    if (!(distance > 0)) return;
+    const vec3d p = scale_vec3d(d, 1.002 / distance);
+    const double r = sky_moon_radius(distance, magnification_row());
+    const double apparent = r / 1.002;
+    if (apparent < 0.2 * state.pixel_angle) return;
+    glPushMatrix();
+    glTranslated(p.x, p.y, p.z);
+    if (state.pixel_angle > apparent) {
+        glDisable(GL_BLEND);
+        glPointSize(1);
+        glColor3f(1, 1, 1);
+        glBegin(GL_POINTS);
+        glVertex3f(0, 0, 0);
+        glEnd();
+        glEnable(GL_BLEND);
+    } else {
+        glPushMatrix();
+        apply_satellite_orientation(0, 180);
+        draw_moon_sphere(r);
+        if (settings.eclipse_bits.load() != 0) {
+            glPushMatrix();
+            draw_earth_shadow_on_moon(state);
+            glPopMatrix();
+        }
+        glPopMatrix();
+    }
+    if (body_display_flag_set(1, body_flag_name)) {
+        draw_sky_label(static_cast<float>(r * 1.41), config.special_object_name_size, state);
+        const rgb_color& c = config.colors[color_name_special_object];
+        glColor3f(c.red, c.green, c.blue);
+        draw_bilingual_text({"Moon", "{月|つき}"});
+    }
+    glPopMatrix();
+}
