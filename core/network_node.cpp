@@ -65,10 +65,17 @@ node_listener_hooks program_hooks() {
         // A new controller sends its media lists again.
         clear_media_lists();
         settings.controller_connected.store(true);
+        trace_line("controller connected");
     };
     h.on_disconnected = [](node_loop_end end) {
         settings.controller_connected.store(false);
-        if (end == node_loop_end::quit) return;
+        if (end == node_loop_end::quit) {
+            trace_line("quit received");
+            return;
+        }
+        trace_line(end == node_loop_end::corrupt_length
+                       ? "controller connection closed: a frame length out of range"
+                       : "controller connection lost");
         // One still frame, so that the waiting caption shows.
         run_remote_command(node_command_still_frame);
         node_draw_request.store(true);

@@ -60,8 +60,6 @@ void listener_body(node_listener& listener, int requested_port, int listen_fd,
             hooks.receivers, hooks.apply_lock);
         controller.reset();
         if (listener.waker.woken()) break;
-        if (end == node_loop_end::corrupt_length)
-            trace_line("listener: a frame length out of range; connection closed");
         if (hooks.on_disconnected) hooks.on_disconnected(end);
         if (end == node_loop_end::quit) break;
     }
