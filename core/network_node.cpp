@@ -83,9 +83,9 @@ node_listener_hooks program_hooks() {
     h.on_listen_error = [](const std::string& error) {
         std::fprintf(stderr, "celvan: cannot listen on port %d (%s); retrying\n", config.port,
                      error.c_str());
-        set_splash_text("Cannot listen on port " + std::to_string(config.port) + ": " + error,
-                        "ポート " + std::to_string(config.port) + " で待ち受けできません: " +
-                            error);
+        set_splash_text(
+            "Cannot listen on port " + std::to_string(config.port) + ": " + error,
+            "ポート " + std::to_string(config.port) + " で待ち受けできません: " + error);
     };
     return h;
 }

@@ -1,6 +1,8 @@
 #include "core/node_codec.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -63,14 +65,9 @@ bool fits_as_text(const std::string& s) {
 
 // Byte settings that are switches: any nonzero byte means on.
 bool is_switch_setting(int id) {
-    switch (id) {
-        case 13: case 14: case 16: case 17: case 18: case 19: case 21: case 22: case 23:
-        case 25: case 27: case 32: case 33: case 34: case 35: case 37: case 38: case 40:
-        case 42:
-            return true;
-        default:
-            return false;
-    }
+    static constexpr int switches[] = {13, 14, 16, 17, 18, 19, 21, 22, 23, 25,
+                                       27, 32, 33, 34, 35, 37, 38, 40, 42};
+    return std::find(std::begin(switches), std::end(switches), id) != std::end(switches);
 }
 
 // Ids no display machine acts on: 28 and 39 are never sent, 31 and 36 are only for the
@@ -122,7 +119,8 @@ std::optional<node_message> decode_blob(const std::uint8_t* p, std::size_t n) {
     }
     if (n < 2 + size) return std::nullopt;
     const std::uint8_t* d = p + 2;
-    if (kind == blob_orbit_camera && !finite_all({get_float(d), get_float(d + 4), get_float(d + 8)}))
+    if (kind == blob_orbit_camera &&
+        !finite_all({get_float(d), get_float(d + 4), get_float(d + 8)}))
         return std::nullopt;
     if (kind == blob_trajectory_switch && d[0] >= spacecraft_limit) return std::nullopt;
     if (kind == blob_start_orientation && !usable_quaternion(get_quaternion(d)))

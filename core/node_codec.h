@@ -41,9 +41,9 @@ enum node_command : int {
 };
 
 enum node_blob_kind : int {
-    blob_orbit_camera = 0,      // yaw, pitch, distance: three float32
-    blob_trajectory_switch = 1, // spacecraft 0..4, flag
-    blob_start_orientation = 2, // w, x, y, z: four float64
+    blob_orbit_camera = 0,       // yaw, pitch, distance: three float32
+    blob_trajectory_switch = 1,  // spacecraft 0..4, flag
+    blob_start_orientation = 2,  // w, x, y, z: four float64
 };
 
 inline constexpr int body_flag_group_limit = 4;

@@ -42,7 +42,8 @@ void listener_body(node_listener& listener, int requested_port, int listen_fd,
         }
         int connection = -1;
         std::string error;
-        const accept_outcome got = accept_connection(listening.fd, listener.waker, connection, error);
+        const accept_outcome got =
+            accept_connection(listening.fd, listener.waker, connection, error);
         if (got == accept_outcome::woken || got == accept_outcome::closed) break;
         if (got == accept_outcome::transient) {
             trace_line("listener: " + error);
@@ -68,8 +69,7 @@ void listener_body(node_listener& listener, int requested_port, int listen_fd,
 
 }  // namespace
 
-bool connect_all_nodes(node_list& nodes, const std::function<bool()>& keep_trying,
-                       int retry_ms) {
+bool connect_all_nodes(node_list& nodes, const std::function<bool()>& keep_trying, int retry_ms) {
     for (;;) {
         bool all_connected = true;
         for (node_entry& node : nodes.nodes) {
@@ -130,5 +130,13 @@ bool start_node_listener(node_listener& listener, int port, node_listener_hooks 
 
 void stop_node_listener(node_listener& listener) {
     listener.waker.wake();
-    if (listener.thread.joinable()) listener.thread.join();
+    if (!listener.thread.joinable()) return;
+    if (listener.thread.get_id() == std::this_thread::get_id())
+        listener.thread.detach();
+    else
+        listener.thread.join();
+}
+
+node_listener::~node_listener() {
+    stop_node_listener(*this);
 }

@@ -33,9 +33,11 @@ void close_all_nodes(node_list& nodes);
 
 struct node_listener_hooks {
     node_receivers receivers;
-    std::mutex* apply_lock = nullptr;  // held while a message is applied
+    // Held while a message is applied. No frame runs meanwhile, so a routine must not wait for
+    // one (a capture or a movie start hands its work to the drawing thread and returns).
+    std::mutex* apply_lock = nullptr;
     std::function<void()> on_connected;  // a controller was accepted; before its first message
-    std::function<void(node_loop_end)> on_disconnected;  // not called when the listener stops
+    std::function<void(node_loop_end)> on_disconnected;       // not called when the listener stops
     std::function<void(const std::string&)> on_listen_error;  // before each retry
     int listen_retry_ms = 1000;
     int accept_backoff_ms = 100;
@@ -47,10 +49,16 @@ struct node_listener {
     std::atomic<int> port{0};         // the bound port once listening
     std::atomic<int> connections{0};  // controllers accepted so far
     std::atomic<bool> ended{false};   // the thread has finished (quit, stop, or no socket)
+    node_listener() = default;
+    node_listener(const node_listener&) = delete;
+    node_listener& operator=(const node_listener&) = delete;
+    // A listener still running at exit is stopped, never left to a joinable thread's end.
+    ~node_listener();
 };
 
 // Opens the listening socket on port (0: any free port) and starts the thread. True when the
 // socket could be opened at once; otherwise the thread reports the error and keeps retrying.
 bool start_node_listener(node_listener& listener, int port, node_listener_hooks hooks);
-// Wakes the thread out of accept or receive and joins it. Safe when it never started.
+// Wakes the thread out of accept or receive and joins it (from the thread itself, as when a
+// routine it runs ends the program, it is let go instead). Safe when it never started.
 void stop_node_listener(node_listener& listener);

@@ -112,8 +112,14 @@ TEST(node_codec, every_type_has_its_layout_and_reaches_its_routine) {
          encode_media_list_entry(1, "T", "cap"),
          {14, 1, 'T', 0, 'c', 'a', 'p', 0},
          {"image-entry T|cap 1"}},
-        {"movie entry", encode_media_list_entry(2, "M", ""), {14, 2, 'M', 0, 0}, {"movie-entry M|"}},
-        {"audio entry", encode_media_list_entry(3, "", "A"), {14, 3, 0, 'A', 0}, {"audio-entry |A"}},
+        {"movie entry",
+         encode_media_list_entry(2, "M", ""),
+         {14, 2, 'M', 0, 0},
+         {"movie-entry M|"}},
+        {"audio entry",
+         encode_media_list_entry(3, "", "A"),
+         {14, 3, 0, 'A', 0},
+         {"audio-entry |A"}},
     };
     for (const wire_case& c : cases) {
         EXPECT_EQ(c.payload, c.expected) << c.name;
@@ -130,8 +136,8 @@ TEST(node_codec, camera_record_has_its_fixed_block_and_the_orientation_at_57) {
     const bytes half = {0, 0, 0, 0, 0, 0, 0xe0, 0x3f};
     const bytes minus_half = {0, 0, 0, 0, 0, 0, 0xe0, 0xbf};
     const bytes zero(8, 0);
-    const bytes expected_doubles[] = {zero, zero, zero, one, zero, zero, zero,
-                                      half, minus_half, half, half};
+    const bytes expected_doubles[] = {zero, zero, zero,       one,  zero, zero,
+                                      zero, half, minus_half, half, half};
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(bytes(p.begin() + 1 + 8 * i, p.begin() + 9 + 8 * i), expected_doubles[i])
             << "double " << i;
@@ -143,11 +149,11 @@ TEST(node_codec, byte_settings_switches_ignored_ids_and_the_signed_cursor) {
         int id, value;
         std::vector<std::string> applied;
     } rows[] = {
-        {16, 7, {"byte 16 1"}},      // a switch: any nonzero byte is on
+        {16, 7, {"byte 16 1"}},  // a switch: any nonzero byte is on
         {13, 0, {"byte 13 0"}},
         {42, 255, {"byte 42 1"}},
-        {2, 200, {"byte 2 200"}},    // not a switch: the byte as it is
-        {44, 255, {"byte 44 -1"}},   // the menu cursor is signed
+        {2, 200, {"byte 2 200"}},   // not a switch: the byte as it is
+        {44, 255, {"byte 44 -1"}},  // the menu cursor is signed
         {44, 3, {"byte 44 3"}},
         {28, 1, {}},
         {31, 1, {}},
@@ -167,7 +173,8 @@ TEST(node_codec, encoders_refuse_what_cannot_be_framed) {
     EXPECT_TRUE(encode_media_path(node_type_player_path, 0, std::string("a\0b", 3)).empty());
     EXPECT_TRUE(encode_media_path(node_type_media_entry, 0, "a").empty());
     EXPECT_TRUE(encode_media_list_entry(0, std::string(600, 't'), std::string(421, 'c')).empty());
-    EXPECT_EQ(encode_media_list_entry(0, std::string(600, 't'), std::string(420, 'c')).size(), 1024u);
+    EXPECT_EQ(encode_media_list_entry(0, std::string(600, 't'), std::string(420, 'c')).size(),
+              1024u);
     EXPECT_TRUE(encode_media_list_entry(0, std::string("t\0", 2), "c").empty());
     EXPECT_TRUE(encode_blob(0, nullptr, 4).empty());
     const bytes framed = frame_node_payload({1, 4});
@@ -224,9 +231,19 @@ TEST(node_codec, malformed_payloads_change_nothing_and_the_loop_goes_on) {
         {"double NaN", encode_double_setting(0, dnan)},
         {"double short", shortened(encode_double_setting(0, 1))},
         {"double id 2", encode_double_setting(2, 1)},
-        {"target point, byte 1 not 0", [] { bytes p = encode_target_point(1, 2, 3); p[1] = 1; return p; }()},
+        {"target point, byte 1 not 0",
+         [] {
+             bytes p = encode_target_point(1, 2, 3);
+             p[1] = 1;
+             return p;
+         }()},
         {"target point infinite", encode_target_point(1, inf, 3)},
-        {"media position, byte 1 not 0", [] { bytes p = encode_movie_position(5); p[1] = 2; return p; }()},
+        {"media position, byte 1 not 0",
+         [] {
+             bytes p = encode_movie_position(5);
+             p[1] = 2;
+             return p;
+         }()},
         {"media position short", shortened(encode_movie_position(5))},
         {"blob without kind", {9}},
         {"blob kind 3", encode_blob(3, orbit_bytes, 12)},
@@ -269,12 +286,9 @@ TEST(node_codec, frame_lengths_that_end_the_connection) {
         std::int32_t length;
         node_loop_end end;
     } rows[] = {
-        {0, node_loop_end::connection_lost},
-        {-1, node_loop_end::connection_lost},
-        {-2, node_loop_end::corrupt_length},
-        {INT_MIN, node_loop_end::corrupt_length},
-        {1025, node_loop_end::corrupt_length},
-        {INT_MAX, node_loop_end::corrupt_length},
+        {0, node_loop_end::connection_lost},   {-1, node_loop_end::connection_lost},
+        {-2, node_loop_end::corrupt_length},   {INT_MIN, node_loop_end::corrupt_length},
+        {1025, node_loop_end::corrupt_length}, {INT_MAX, node_loop_end::corrupt_length},
     };
     for (const auto& r : rows) {
         message_log log;
@@ -299,7 +313,8 @@ TEST(node_codec, a_truncated_stream_applies_nothing_of_the_cut_message) {
     const bytes whole = frame(encode_double_setting(0, 5.0));
     for (std::size_t cut = 1; cut < whole.size(); ++cut) {
         message_log log;
-        const bytes stream = concat({frame(encode_command(3)), bytes(whole.begin(), whole.begin() + cut)});
+        const bytes stream =
+            concat({frame(encode_command(3)), bytes(whole.begin(), whole.begin() + cut)});
         EXPECT_EQ(run_stream(stream, log), node_loop_end::connection_lost) << cut;
         EXPECT_EQ(log.snapshot(), std::vector<std::string>{"command 3"}) << cut;
     }
@@ -307,8 +322,9 @@ TEST(node_codec, a_truncated_stream_applies_nothing_of_the_cut_message) {
 
 TEST(node_codec, quit_ends_the_loop_before_the_next_message) {
     message_log log;
-    const bytes stream = concat({frame(encode_byte_setting(5, 1)), frame(encode_command(node_command_quit)),
-                                 frame(encode_byte_setting(5, 2))});
+    const bytes stream =
+        concat({frame(encode_byte_setting(5, 1)), frame(encode_command(node_command_quit)),
+                frame(encode_byte_setting(5, 2))});
     EXPECT_EQ(run_stream(stream, log), node_loop_end::quit);
     EXPECT_EQ(log.snapshot(), (std::vector<std::string>{"byte 5 1", "command 2"}));
 }

@@ -129,7 +129,8 @@ TEST(network_loopback, the_controller_waits_for_a_display_that_starts_late) {
     std::atomic<int> passes{0};
     std::atomic<bool> done{false};
     std::thread controller([&] {
-        done = connect_all_nodes(nodes, [&] { return ++passes < 200; }, 20);
+        done = connect_all_nodes(
+            nodes, [&] { return ++passes < 200; }, 20);
     });
     std::this_thread::sleep_for(150ms);
     EXPECT_FALSE(done.load());
@@ -155,7 +156,8 @@ TEST(network_loopback, a_display_accepts_the_next_controller_and_clears_on_each_
     }
     EXPECT_EQ(display.connected.load(), 2);
     EXPECT_EQ(display.log.snapshot(), (std::vector<std::string>{"byte 5 1", "byte 5 2"}));
-    EXPECT_EQ(display.ends_so_far(), (std::vector<node_loop_end>(2, node_loop_end::connection_lost)));
+    EXPECT_EQ(display.ends_so_far(),
+              (std::vector<node_loop_end>(2, node_loop_end::connection_lost)));
 }
 
 TEST(network_loopback, a_corrupt_length_closes_the_connection_and_the_display_lives_on) {
@@ -214,7 +216,8 @@ TEST(network_loopback, a_display_that_cannot_listen_reports_and_retries) {
     holder.reset();
     EXPECT_TRUE(eventually([&] { return display.listener.port == port; }));
     node_list nodes = list_of({port});
-    ASSERT_TRUE(connect_all_nodes(nodes, [] { return true; }, 20));
+    ASSERT_TRUE(connect_all_nodes(
+        nodes, [] { return true; }, 20));
     EXPECT_TRUE(broadcast_to_nodes(nodes, encode_command(3)));
     EXPECT_TRUE(display.log.wait_for(1));
     close_all_nodes(nodes);
@@ -244,12 +247,9 @@ TEST(network_loopback, numeric_and_named_addresses) {
         bool ok;
         std::uint32_t address;  // host order
     } rows[] = {
-        {"127.0.0.1", 50004, true, 0x7f000001},
-        {"10.1.2.3", 1, true, 0x0a010203},
-        {"localhost", 65535, true, 0x7f000001},
-        {"127.0.0.1", 0, false, 0},
-        {"127.0.0.1", 65536, false, 0},
-        {"", 50004, false, 0},
+        {"127.0.0.1", 50004, true, 0x7f000001}, {"10.1.2.3", 1, true, 0x0a010203},
+        {"localhost", 65535, true, 0x7f000001}, {"127.0.0.1", 0, false, 0},
+        {"127.0.0.1", 65536, false, 0},         {"", 50004, false, 0},
     };
     for (const auto& r : rows) {
         sockaddr_in a{};
@@ -262,7 +262,7 @@ TEST(network_loopback, numeric_and_named_addresses) {
 
 // The controller's senders, on the program's own node list.
 class network_senders : public ::testing::Test {
-protected:
+  protected:
     test_display displays[2];
     node_list saved;
     void SetUp() override {
@@ -297,10 +297,11 @@ TEST_F(network_senders, every_sender_is_applied_the_same_on_each_display) {
         send_ready_command();
     }
     const std::vector<std::string> expected = {
-        "command 7", "byte 44 -1", "flags 3 15", "int 2 120", "float 5 0.5",
-        "double 0 0.001", "target 1 2 3", "seek -5", "blob 0 12 00 00 80 3f",
-        "camera 1 0 0 0", "angles 180 45", "image-entry 星|説明 0", "double 1 2461000.5",
-        "command 1"};
+        "command 7",          "byte 44 -1",    "flags 3 15",
+        "int 2 120",          "float 5 0.5",   "double 0 0.001",
+        "target 1 2 3",       "seek -5",       "blob 0 12 00 00 80 3f",
+        "camera 1 0 0 0",     "angles 180 45", "image-entry 星|説明 0",
+        "double 1 2461000.5", "command 1"};
     for (auto& d : displays) {
         ASSERT_TRUE(d.log.wait_for(expected.size()));
         EXPECT_EQ(d.log.snapshot(), expected);

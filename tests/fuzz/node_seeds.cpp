@@ -30,19 +30,21 @@ int main(int argc, char** argv) {
     const std::uint8_t trajectory[2] = {4, 1};
     const double orientation[4] = {1, 0, 0, 0};
     const float orbit[3] = {10, 20, 3};
-    write(dir, "settings", {encode_command(3), encode_byte_setting(16, 1), encode_byte_setting(44, -1),
-                            encode_body_display_flags(2, 5), encode_int_setting(2, 7),
-                            encode_float_setting(5, 0.5f), encode_double_setting(1, 2451545.0)});
-    write(dir, "geometry", {encode_target_point(1, 2, 3), encode_camera_record(quatd{}),
-                            encode_surface_view_angles(180, 30), encode_movie_position(123456789),
-                            encode_blob(blob_orbit_camera, reinterpret_cast<const std::uint8_t*>(orbit), 12),
-                            encode_blob(blob_trajectory_switch, trajectory, 2),
-                            encode_blob(blob_start_orientation,
-                                        reinterpret_cast<const std::uint8_t*>(orientation), 32)});
-    write(dir, "media", {encode_media_list_entry(0, "Title", "Caption"),
-                         encode_media_list_entry(3, "Audio", ""),
-                         encode_media_path(node_type_player_path, 1, "movie.mp4"),
-                         encode_media_path(node_type_image_path, 2, "image.png")});
+    write(dir, "settings",
+          {encode_command(3), encode_byte_setting(16, 1), encode_byte_setting(44, -1),
+           encode_body_display_flags(2, 5), encode_int_setting(2, 7), encode_float_setting(5, 0.5f),
+           encode_double_setting(1, 2451545.0)});
+    write(dir, "geometry",
+          {encode_target_point(1, 2, 3), encode_camera_record(quatd{}),
+           encode_surface_view_angles(180, 30), encode_movie_position(123456789),
+           encode_blob(blob_orbit_camera, reinterpret_cast<const std::uint8_t*>(orbit), 12),
+           encode_blob(blob_trajectory_switch, trajectory, 2),
+           encode_blob(blob_start_orientation, reinterpret_cast<const std::uint8_t*>(orientation),
+                       32)});
+    write(dir, "media",
+          {encode_media_list_entry(0, "Title", "Caption"), encode_media_list_entry(3, "Audio", ""),
+           encode_media_path(node_type_player_path, 1, "movie.mp4"),
+           encode_media_path(node_type_image_path, 2, "image.png")});
     write(dir, "quit", {encode_command(4), encode_command(node_command_quit), encode_command(3)});
     return 0;
 }

@@ -67,7 +67,8 @@ struct machine {
         }
     }
     // True when text appears count times in the current run's log in time.
-    bool wait_for(const std::string& text, std::chrono::seconds timeout, std::size_t count = 1) const {
+    bool wait_for(const std::string& text, std::chrono::seconds timeout,
+                  std::size_t count = 1) const {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             if (occurrences(output(), text) >= count) return true;
