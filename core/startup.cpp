@@ -144,8 +144,9 @@ bool single_instance_check() {
 bool init_network_mode() {
     init_scene();
     set_splash_text("Waiting for Network Connection...", "ネットワーク接続待機中...");
-    start_network();
+    // Before the listener starts: a ready command that arrives at once must not be lost.
     start_signal.store(false);
+    start_network();
     if (controller_machine()) {
         read_media_lists();
         for (int list = 0; list < 3; ++list)

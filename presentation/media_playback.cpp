@@ -41,3 +41,35 @@ int image_display_return_mode() {
 void step_sequence(int countdown) {
     (void)countdown;
 }
+void start_player_file(const std::string& path) {
+    (void)path;
+}
+void show_image_file(int index, const std::string& path) {
+    (void)index;
+    (void)path;
+}
+void add_image_entry(const std::string& title, const std::string& caption, int kind) {
+    (void)title;
+    (void)caption;
+    (void)kind;
+}
+void add_movie_entry(const std::string& title, const std::string& caption) {
+    (void)title;
+    (void)caption;
+}
+void add_audio_entry(const std::string& title, const std::string& caption) {
+    (void)title;
+    (void)caption;
+}
+void seek_media(std::int64_t position) {
+    (void)position;
+}
+void clear_media_lists() {}
+bool media_list_entry(int list, int index, std::string& title, std::string& caption, int& kind) {
+    (void)list;
+    (void)index;
+    (void)title;
+    (void)caption;
+    (void)kind;
+    return false;
+}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the image-reader fuzzers with clang in their own build directory and runs each for a
+# Builds the image-reader and network receive fuzzers with clang in their own build directory and runs each for a
 # bounded number of runs on a fresh seed corpus. Usage: tests/fuzz/run.sh [runs per target]
 # (FUZZ_BUILD_DIR overrides the build directory).
 set -euo pipefail
@@ -9,7 +9,7 @@ runs=${1:-${FUZZ_RUNS:-20000}}
 # A bound in time as well: some inputs decode slowly, and CI must end.
 seconds=${FUZZ_SECONDS:-60}
 if ! command -v clang++ >/dev/null 2>&1; then
-  echo "clang++ is not installed: image fuzzers skipped"
+  echo "clang++ is not installed: fuzzers skipped"
   exit 0
 fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -25,4 +25,9 @@ for format in tga bmp png jpeg; do
     -artifact_prefix="$build/crash_${format}_" -print_final_stats=1 "$build/corpus/$format" \
     2>&1 | tail -n 15
 done
-echo "image fuzzers: all clean"
+echo "== fuzz node receive: $runs runs =="
+"$build/node_seeds" "$build/corpus/node"
+"$build/fuzz_node_receive" -runs="$runs" -max_total_time="$seconds" -max_len=8192 -timeout=20 \
+  -rss_limit_mb=2048 -artifact_prefix="$build/crash_node_" -print_final_stats=1 "$build/corpus/node" \
+  2>&1 | tail -n 15
+echo "fuzzers: all clean"

@@ -1,0 +1,64 @@
+#pragma once
+// The link over TCP: the controller's connections to its display machines, and a display
+// machine's listener thread that serves one controller at a time.
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/configuration.h"
+#include "core/node_codec.h"
+#include "platform/net_socket.h"
+
+// Controller.
+
+// Connects every node whose socket is -1, making a pass over the list every retry_ms until all
+// have accepted or keep_trying answers false. True when every node is connected.
+bool connect_all_nodes(node_list& nodes, const std::function<bool()>& keep_trying,
+                       int retry_ms = 100);
+// Sends one framed message to every node in order. A node whose send fails is closed and its
+// socket set to -1: part of a frame may have gone out, and every later frame would be misread.
+// True only when every node took the whole message (so true for an empty list); false too for
+// an empty payload (nothing could be formed). The caller holds send_lock.
+bool broadcast_to_nodes(node_list& nodes, const node_payload& payload);
+// Types 12 and 13: node i receives paths[i]. Nothing when no node is listed. The caller holds
+// send_lock.
+bool send_media_path_to_nodes(node_list& nodes, const std::vector<std::string>& paths, int type,
+                              int index);
+void close_all_nodes(node_list& nodes);
+
+// Display machine.
+
+struct node_listener_hooks {
+    node_receivers receivers;
+    // Held while a message is applied. No frame runs meanwhile, so a routine must not wait for
+    // one (a capture or a movie start hands its work to the drawing thread and returns).
+    std::mutex* apply_lock = nullptr;
+    std::function<void()> on_connected;  // a controller was accepted; before its first message
+    std::function<void(node_loop_end)> on_disconnected;       // not called when the listener stops
+    std::function<void(const std::string&)> on_listen_error;  // before each retry
+    int listen_retry_ms = 1000;
+    int accept_backoff_ms = 100;
+};
+
+struct node_listener {
+    std::thread thread;
+    socket_waker waker;
+    std::atomic<int> port{0};         // the bound port once listening
+    std::atomic<int> connections{0};  // controllers accepted so far
+    std::atomic<bool> ended{false};   // the thread has finished (quit, stop, or no socket)
+    node_listener() = default;
+    node_listener(const node_listener&) = delete;
+    node_listener& operator=(const node_listener&) = delete;
+    // A listener still running at exit is stopped, never left to a joinable thread's end.
+    ~node_listener();
+};
+
+// Opens the listening socket on port (0: any free port) and starts the thread. True when the
+// socket could be opened at once; otherwise the thread reports the error and keeps retrying.
+bool start_node_listener(node_listener& listener, int port, node_listener_hooks hooks);
+// Wakes the thread out of accept or receive and joins it (from the thread itself, as when a
+// routine it runs ends the program, it is let go instead). Safe when it never started.
+void stop_node_listener(node_listener& listener);
