@@ -56,11 +56,15 @@ void use_glyphs(glyph_cache& cache, const glyph_source* source) {
 }  // namespace
 
 void sky_layer_view::begin() {
+    const display_settings& s = settings;
+    saved = {s.stereo_mode.load(),           s.interaction_mode.load(),
+             s.star_display_bits.load(),     s.constellation_display_bits.load(),
+             s.galaxy_display_bits.load(),   s.scale_line_bits.load(),
+             s.milky_way_mode.load(),        s.global_fade.load(),
+             s.right_eye_only.load(),        s.ecliptic_shown.load(),
+             s.equatorial_grid_shown.load(), s.galactic_grid_shown.load()};
     set_test_view();
     settings.star_display_bits = 0;
-    milky_way_mode = settings.milky_way_mode.load();
-    equatorial = settings.equatorial_grid_shown.load();
-    galactic = settings.galactic_grid_shown.load();
     settings.milky_way_mode = 0;
     settings.equatorial_grid_shown = false;
     settings.galactic_grid_shown = false;
@@ -81,9 +85,19 @@ void sky_layer_view::end() {
     main_textures.delete_all();
     main_textures = textures;
     frame_hook = nullptr;
-    settings.milky_way_mode = milky_way_mode;
-    settings.equatorial_grid_shown = equatorial;
-    settings.galactic_grid_shown = galactic;
+    display_settings& s = settings;
+    s.stereo_mode = saved.stereo_mode;
+    s.interaction_mode = saved.interaction_mode;
+    s.star_display_bits = saved.star_bits;
+    s.constellation_display_bits = saved.constellation_bits;
+    s.galaxy_display_bits = saved.galaxy_bits;
+    s.scale_line_bits = saved.scale_line_bits;
+    s.milky_way_mode = saved.milky_way_mode;
+    s.global_fade = saved.global_fade;
+    s.right_eye_only = saved.right_eye_only;
+    s.ecliptic_shown = saved.ecliptic;
+    s.equatorial_grid_shown = saved.equatorial;
+    s.galactic_grid_shown = saved.galactic;
     // The glyph lists belong to this test's context.
     use_glyphs(text_font.single_byte, single_byte_source);
     use_glyphs(text_font.double_byte, double_byte_source);

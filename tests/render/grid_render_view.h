@@ -17,9 +17,15 @@ class sky_layer_view {
     void end();
 
   private:
+    // The settings this view and set_test_view change.
+    struct saved_settings {
+        int stereo_mode, interaction_mode, star_bits, constellation_bits, galaxy_bits;
+        int scale_line_bits, milky_way_mode;
+        float global_fade;
+        bool right_eye_only, ecliptic, equatorial, galactic;
+    };
     bool begun = false;
-    int milky_way_mode = 0;
-    bool equatorial = false, galactic = false;
+    saved_settings saved{};
     const glyph_source* single_byte_source = nullptr;
     const glyph_source* double_byte_source = nullptr;
     texture_manager textures;
