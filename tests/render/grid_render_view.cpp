@@ -8,8 +8,9 @@
 
 #include "core/display_settings.h"
 #include "core/frame_composition.h"
+#include "core/gl_scene.h"
 #include "core/view_camera.h"
-#include "deep_sky/milky_way.h"
+#include "deep_sky/celestial_grids.h"
 #include "foundation/math3d.h"
 #include "foundation/outline_font.h"
 #include "render_scene.h"
@@ -75,6 +76,12 @@ void sky_layer_view::begin() {
     use_glyphs(text_font.double_byte, &box_glyphs);
     textures = main_textures;
     main_textures = texture_manager();
+    // The grid sphere's list, as the GL set-up compiles it.
+    saved_grid_list = grid_sphere_list;
+    grid_sphere_list = glGenLists(1);
+    glNewList(grid_sphere_list, GL_COMPILE);
+    build_grid_sphere_list();
+    glEndList();
     begun = true;
 }
 
@@ -82,6 +89,8 @@ void sky_layer_view::end() {
     if (!begun) return;
     begun = false;
     release_milky_way_texture();
+    glDeleteLists(grid_sphere_list, 1);
+    grid_sphere_list = saved_grid_list;
     main_textures.delete_all();
     main_textures = textures;
     frame_hook = nullptr;

@@ -29,6 +29,7 @@ class sky_layer_view {
     const glyph_source* single_byte_source = nullptr;
     const glyph_source* double_byte_source = nullptr;
     texture_manager textures;
+    unsigned saved_grid_list = 0;
 };
 
 // Looks along `forward` with `up` (made perpendicular to it) at the top of the picture.
