@@ -15,6 +15,7 @@
 #include "foundation/math3d.h"
 #include "render_harness.h"
 #include "render_scene.h"
+#include "star_render_support.h"
 
 namespace {
 
@@ -52,29 +53,6 @@ bool write_fixture_catalogue() {
     const bool ok = read_star_catalogue(file);
     std::fclose(file);
     return ok;
-}
-
-// Window pixel of an eye-space point through the frustum, or false when it is off screen.
-bool window_point(const view_frustum& f, const vec3d& eye, int width, int height, int& x, int& y) {
-    if (eye.z >= 0) return false;
-    const double depth = -eye.z;
-    const double nx = (2 * f.near * eye.x / depth - (f.right + f.left)) / (f.right - f.left);
-    const double ny = (2 * f.near * eye.y / depth - (f.top + f.bottom)) / (f.top - f.bottom);
-    x = static_cast<int>((nx + 1) * 0.5 * width);
-    y = static_cast<int>((ny + 1) * 0.5 * height);
-    return x >= 0 && y >= 0 && x < width && y < height;
-}
-
-// The brightest channel in a small square around (x, y).
-int peak_near(const image_buffer& image, int x, int y, int radius) {
-    int best = 0;
-    for (int j = y - radius; j <= y + radius; ++j)
-        for (int i = x - radius; i <= x + radius; ++i) {
-            if (i < 0 || j < 0 || i >= image.width || j >= image.height) continue;
-            const rgb_pixel p = pixel_at(image, i, j);
-            best = std::max({best, p.r, p.g, p.b});
-        }
-    return best;
 }
 
 class star_field_render : public ::testing::Test {
