@@ -13,6 +13,7 @@
 #include "deep_sky/star_colours.h"
 #include "deep_sky/star_sprites.h"
 #include "foundation/math3d.h"
+#include "foundation/outline_font.h"
 #include "render_harness.h"
 #include "render_scene.h"
 #include "star_render_support.h"
@@ -68,11 +69,27 @@ class star_field_render : public ::testing::Test {
         ASSERT_TRUE(write_fixture_catalogue());
         ASSERT_EQ(star_table.size(), std::size(fixture));
     }
-    void TearDown() override { star_table = saved; }
+    void TearDown() override {
+        star_table = saved;
+        star_names = saved_names;
+        text_font.drawer = saved_drawer;
+        settings.star_display_bits = star_bit_stars;
+        rebuild_star_labels(star_bit_stars, 0, 2);
+    }
 
     render_harness harness;
     std::vector<star_record> saved;
+    std::vector<star_name_entry> saved_names = star_names;
+    text_drawer saved_drawer = text_font.drawer;
 };
+
+// Counts the glyphs drawn, drawing them as the program does.
+int glyphs_drawn = 0;
+text_drawer gl_drawer;
+void counting_glyph(void* context, glyph_cache& cache, char32_t code, const glyph& g) {
+    ++glyphs_drawn;
+    gl_drawer.draw_glyph(context, cache, code, g);
+}
 
 }  // namespace
 
@@ -126,4 +143,40 @@ TEST_F(star_field_render, the_far_layer_pulls_distant_stars_in_and_keeps_their_b
         ++pulled;
     }
     EXPECT_GT(pulled, 0) << "far-sphere radius " << radius << " pc";
+}
+
+TEST_F(star_field_render, labels_of_stars_within_reach_of_the_view_distance) {
+    // Names of five letters; from 10 pc of view distance the camera stands 3 pc from the Sun,
+    // so the stars at 5 pc are labelled and those at 1 kpc (100 view distances off) are not.
+    const char* names[] = {"Alpha", "Bravo", "Cobra", "Delta", "Eagle"};
+    star_names.clear();
+    for (std::size_t i = 0; i < star_table.size(); ++i)
+        star_names.push_back({star_table[i].hip, '*', names[i], names[i]});
+    link_star_names();
+    set_view_distance(10);
+    gl_drawer = gl_text_drawer();
+    text_font.drawer = gl_drawer;
+    text_font.drawer.draw_glyph = counting_glyph;
+
+    settings.star_display_bits = star_bit_stars;
+    rebuild_star_labels(star_bit_stars, 0, 2);
+    glyphs_drawn = 0;
+    const image_buffer plain = harness.render();
+    EXPECT_EQ(glyphs_drawn, 0);
+
+    settings.star_display_bits = star_bit_stars | star_bit_names;
+    rebuild_star_labels(star_bit_stars | star_bit_names, 0, 2);
+    glyphs_drawn = 0;
+    const image_buffer named = harness.render();
+    EXPECT_EQ(glyphs_drawn, 3 * 5);  // the three stars at 5 pc, the faint one too
+
+    // The first star's name stands up and to the right of it.
+    const view_state v = current_view_state();
+    const vec3d t =
+        add_vec3d(v.translation, mat3d_mul_vec3d(v.rotation, v.effective_camera.position));
+    const vec3d eye = add_vec3d(mat3d_mul_vec3d(v.rotation, star_table[0].direction), t);
+    int x = 0, y = 0;
+    ASSERT_TRUE(window_point(v.frustum, eye, named.width, named.height, x, y));
+    EXPECT_GT(lit_pixels(named, x + 3, y + 1, x + 60, y + 16, 60),
+              lit_pixels(plain, x + 3, y + 1, x + 60, y + 16, 60) + 10);
 }
