@@ -222,4 +222,3 @@ const star_record& star_record_by_hip(std::int32_t hip) {
 vec3d star_position_by_hip(std::int32_t hip) {
     return star_record_by_hip(hip).position;
 }
-

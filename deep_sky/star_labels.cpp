@@ -66,8 +66,8 @@ std::string star_designation_text(const std::string& name, const std::string& de
 void draw_star_labels_in_space(const view_state& v) {
     if (!star_labels_wanted(settings.star_display_bits.load())) return;
     const std::shared_ptr<const star_label_set> labels = star_labels();
-    const std::size_t n = std::min({star_table.size(), labels->names.size(),
-                                    labels->designations.size()});
+    const std::size_t n =
+        std::min({star_table.size(), labels->names.size(), labels->designations.size()});
     const label_gl_state gl;
     const vec3d c = v.effective_camera.position;
     const rgb_color colour = config.colors[color_name_object];
@@ -96,8 +96,8 @@ void draw_star_labels_in_space(const view_state& v) {
 void draw_star_labels_on_sphere(const view_state& v) {
     if (!star_labels_wanted(settings.star_display_bits.load())) return;
     const std::shared_ptr<const star_label_set> labels = star_labels();
-    const std::size_t n = std::min({star_table.size(), labels->names.size(),
-                                    labels->designations.size()});
+    const std::size_t n =
+        std::min({star_table.size(), labels->names.size(), labels->designations.size()});
     const label_gl_state gl;
     double m[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, m);

@@ -128,9 +128,9 @@ GLuint star_sprite_list_base() {
 
 star_eye_frame space_eye_frame(const view_state& state) {
     // Directions are offsets from the camera: fold the camera back into the translation.
-    return {state.rotation, add_vec3d(state.translation, mat3d_mul_vec3d(
-                                                              state.rotation,
-                                                              state.effective_camera.position))};
+    return {state.rotation,
+            add_vec3d(state.translation,
+                      mat3d_mul_vec3d(state.rotation, state.effective_camera.position))};
 }
 
 star_eye_frame modelview_eye_frame(const double m[16]) {
@@ -178,8 +178,8 @@ void project_stars_on_sphere(const view_state& state) {
     project_star_table_on_sphere(sphere_projection_params(state, read_modelview_frame()));
 }
 
-std::vector<star_sprite_vertex> build_star_sprites(const star_eye_frame& frame,
-                                                   std::uint8_t wanted, bool on_sphere) {
+std::vector<star_sprite_vertex> build_star_sprites(const star_eye_frame& frame, std::uint8_t wanted,
+                                                   bool on_sphere) {
     std::vector<star_sprite_vertex> out;
     const star_colour_table& table = star_colour_table_value();
     const double spread = sprite_spread();
@@ -240,8 +240,8 @@ void draw_stars(const view_state& state, int far_layer) {
     const double alpha = star_mark_alpha(state.view_distance);
     std::vector<vec3f> marks;
     if (mode != star_marks_none && alpha > 0) marks = build_star_marks(frame, wanted, mode, false);
-    draw_eye_space(build_star_sprites(frame, wanted, false), marks, mode,
-                   static_cast<float>(alpha), state.pixel_angle);
+    draw_eye_space(build_star_sprites(frame, wanted, false), marks, mode, static_cast<float>(alpha),
+                   state.pixel_angle);
 }
 
 void draw_stars_on_sphere(const view_state& state) {

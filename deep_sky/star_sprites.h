@@ -51,8 +51,8 @@ struct star_sprite_vertex {
 };
 // Four corners per star of the wanted point_state whose sprite exceeds one unit; on the sphere
 // also only stars of at least 8 per cent brightness.
-std::vector<star_sprite_vertex> build_star_sprites(const star_eye_frame& frame,
-                                                   std::uint8_t wanted, bool on_sphere);
+std::vector<star_sprite_vertex> build_star_sprites(const star_eye_frame& frame, std::uint8_t wanted,
+                                                   bool on_sphere);
 // The quads of one space layer.
 std::vector<star_sprite_vertex> build_space_sprites(const view_state& state, int far_layer);
 

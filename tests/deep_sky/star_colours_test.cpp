@@ -249,11 +249,10 @@ TEST(star_projection, on_the_sphere_only_the_sky_in_front_of_the_observer_shows)
         double field, angle;
         std::uint8_t state;
     } rows[] = {
-        {45, 0, point_far},    {45, 60, point_far},  {45, 120, point_hidden},
-        {30, 0, point_far},    {30, 95, point_hidden},
-        {120, 0, point_far},   {120, 120, point_far}, {120, 140, point_hidden},
-        {180, 0, point_far},   {180, 100, point_far}, {180, 150, point_hidden},
-        {180, 180, point_hidden},
+        {45, 0, point_far},    {45, 60, point_far},      {45, 120, point_hidden},
+        {30, 0, point_far},    {30, 95, point_hidden},   {120, 0, point_far},
+        {120, 120, point_far}, {120, 140, point_hidden}, {180, 0, point_far},
+        {180, 100, point_far}, {180, 150, point_hidden}, {180, 180, point_hidden},
     };
     const double pi = 3.14159265358979323846;
     for (const row& r : rows) {

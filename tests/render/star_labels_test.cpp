@@ -74,13 +74,13 @@ TEST(star_label_alpha, fades_with_the_distance_to_the_camera_and_near_the_sun) {
         double r, m;
         float alpha;
     } rows[] = {
-        {0.5, 0.02, 0},        // nearer the camera than 0.03
-        {0.5, 0.04, 0.45f},    // fading in over 0.03 .. 0.05
-        {0.5, 0.5, 0.9f},      {0.5, 1.1, 0.3f},  // fading out over 0.9 .. 1.2
-        {0.5, 1.3, 0},         // beyond 1.2
-        {0.05, 0.5, 0.45f},    // near the Sun: its own fade-in from 0.04
-        {0.03, 0.5, 0},        // among the planets
-        {0.07, 0.5, 0.9f},     // far enough from the Sun for its fade not to apply
+        {0.5, 0.02, 0},                        // nearer the camera than 0.03
+        {0.5, 0.04, 0.45f},                    // fading in over 0.03 .. 0.05
+        {0.5, 0.5, 0.9f},   {0.5, 1.1, 0.3f},  // fading out over 0.9 .. 1.2
+        {0.5, 1.3, 0},                         // beyond 1.2
+        {0.05, 0.5, 0.45f},                    // near the Sun: its own fade-in from 0.04
+        {0.03, 0.5, 0},                        // among the planets
+        {0.07, 0.5, 0.9f},                     // far enough from the Sun for its fade not to apply
     };
     for (const double d : {1.0, 1000.0}) {
         for (const row& w : rows) {
@@ -132,7 +132,7 @@ TEST_F(star_tables, modelview_frame_reads_gl_column_order) {
 TEST_F(star_tables, sprites_of_one_state_centred_on_their_eye_points) {
     const double z = -config.screen_z * 10;  // ten screen distances away
     add(1, point_far, {5, 6, z}, 4);
-    add(2, point_near, {0, 0, z}, 4);   // other layer
+    add(2, point_near, {0, 0, z}, 4);    // other layer
     add(3, point_far, {0, 0, z}, 0.9f);  // too small to draw
     const star_eye_frame identity{};
     for (const bool sphere : {false, true}) {

@@ -79,8 +79,8 @@ bool load_fixture() {
 // World-to-eye rotation looking along `forward` with `up` as near the screen's up as it goes.
 mat3d looking_along(const vec3d& forward, const vec3d& up) {
     const vec3d z = normalize_vec3d(scale_vec3d(forward, -1));
-    const vec3d x = normalize_vec3d(vec3d{up.y * z.z - up.z * z.y, up.z * z.x - up.x * z.z,
-                                          up.x * z.y - up.y * z.x});
+    const vec3d x = normalize_vec3d(
+        vec3d{up.y * z.z - up.z * z.y, up.z * z.x - up.x * z.z, up.x * z.y - up.y * z.x});
     const vec3d y{z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x};
     return {{{x.x, x.y, x.z}, {y.x, y.y, y.z}, {z.x, z.y, z.z}}};
 }
@@ -250,13 +250,12 @@ TEST_F(star_sky_render, marks_square_multiple_stars_or_planet_hosts) {
     const image_buffer none = draw_sky(star_bit_stars, star_marks_none);
     std::vector<std::uint8_t> multiple;
     for (const star_record& s : star_table) multiple.push_back(s.multiple);
-    const double pixels_per_unit = view.frustum.near * harness.height /
-                                   (radius * (view.frustum.top - view.frustum.bottom));
+    const double pixels_per_unit =
+        view.frustum.near * harness.height / (radius * (view.frustum.top - view.frustum.bottom));
     int checked = 0;
     for (std::size_t k = 0; k < star_table.size(); ++k) {
         int x = 0, y = 0;
-        if (star_table[k].point_state == point_hidden || !star_pixel(star_table[k], x, y))
-            continue;
+        if (star_table[k].point_state == point_hidden || !star_pixel(star_table[k], x, y)) continue;
         for (const int mode : {star_marks_multiple, star_marks_planet_hosts}) {
             for (std::size_t i = 0; i < star_table.size(); ++i)
                 star_table[i].multiple = mode == star_marks_multiple && i == k ? 1 : 0;
