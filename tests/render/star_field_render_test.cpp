@@ -72,6 +72,7 @@ class star_field_render : public ::testing::Test {
     void TearDown() override {
         star_table = saved;
         star_names = saved_names;
+        forget_glyph_lists(text_font);
         text_font.drawer = saved_drawer;
         settings.star_display_bits = star_bit_stars;
         rebuild_star_labels(star_bit_stars, 0, 2);

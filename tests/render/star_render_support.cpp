@@ -1,7 +1,10 @@
 #include "star_render_support.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 
+#include "foundation/outline_font.h"
 #include "render_harness.h"
 
 bool window_point(const view_frustum& f, const vec3d& eye, int width, int height, int& x, int& y) {
@@ -34,4 +37,12 @@ int lit_pixels(const image_buffer& image, int x0, int y0, int x1, int y1, int th
             if (std::max({p.r, p.g, p.b}) > threshold) ++n;
         }
     return n;
+}
+
+void forget_glyph_lists(outline_font& font) {
+    for (glyph_cache* cache : {&font.single_byte, &font.double_byte}) {
+        for (const auto& [code, g] : cache->glyphs)
+            if (g.display_list != 0) glDeleteLists(g.display_list, 1);
+        cache->glyphs.clear();
+    }
 }

@@ -140,6 +140,7 @@ class star_sky_render : public ::testing::Test {
         exoplanet_host_set = saved_hosts;
         settings.star_display_bits = saved_bits;
         settings.star_mark_mode = saved_marks;
+        forget_glyph_lists(text_font);
         text_font.drawer = saved_drawer;
         config = configuration();
         rebuild_star_labels(saved_bits, settings.constellation_display_bits.load(),
