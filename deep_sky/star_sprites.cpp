@@ -234,7 +234,8 @@ std::vector<vec3f> build_star_marks(const star_eye_frame& frame, std::uint8_t wa
 }
 
 void draw_stars(const view_state& state, int far_layer) {
-    const star_eye_frame frame = space_eye_frame(state);
+    // The layer's modelview rather than the view state's: each stereo eye moves it.
+    const star_eye_frame frame = read_modelview_frame();
     const std::uint8_t wanted = far_layer ? point_far : point_near;
     const int mode = settings.star_mark_mode.load();
     const double alpha = star_mark_alpha(state.view_distance);

@@ -19,7 +19,8 @@ GLuint star_sprite_list_base();  // 0 before build_star_sprite_lists
 
 struct view_state;
 
-// The space view: the projection of every star (factor divides the brightness) and its layers.
+// The space view: the projection of every star (factor divides the brightness) and its layers,
+// drawn in the layer's modelview (the camera's rotation and scale, without its translation).
 // draw_stars with far_layer 1 draws the stars of point_state 2, with 0 those of state 1. The
 // surface view's sky sphere has its own entry, draw_stars_on_sphere.
 star_projection_params space_projection_params(const view_state& state, float factor);

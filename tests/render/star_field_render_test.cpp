@@ -181,3 +181,52 @@ TEST_F(star_field_render, labels_of_stars_within_reach_of_the_view_distance) {
     EXPECT_GT(lit_pixels(named, x + 3, y + 1, x + 60, y + 16, 60),
               lit_pixels(plain, x + 3, y + 1, x + 60, y + 16, 60) + 10);
 }
+
+TEST_F(star_field_render, a_star_at_the_screen_distance_has_no_stereo_parallax) {
+    // One star straight ahead at one screen distance from the camera (the view looks down the
+    // ecliptic's -z from 0.3 pc above the Sun): in colour anaglyph both eyes' sprites coincide.
+    // Sprites left where the frame began would only follow the eyes' frusta, and split.
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    set_view_distance(1);
+    harness.render();
+    const view_state v = current_view_state();
+    const double ahead = config.screen_z / v.camera_scale;  // parsecs to the screen plane
+    const double z = v.effective_camera.position.z - ahead;
+    ASSERT_GT(z, 0);
+    hip_file_record r;
+    r.hip = 1;
+    r.ra_deg = 270;  // the north ecliptic pole
+    r.dec_deg = 66.56070833f;
+    r.parallax_mas = static_cast<float>(1000 / z);
+    r.parallax_error_mas = 1;
+    r.v_magnitude = 0;
+    ASSERT_TRUE(write_hip_record(file, r));
+    std::rewind(file);
+    ASSERT_TRUE(read_star_catalogue(file));
+    std::fclose(file);
+
+    settings.stereo_mode = 2;
+    const image_buffer both = harness.render();
+    settings.stereo_mode = 0;
+    ASSERT_EQ(star_table.size(), 1u);
+    ASSERT_EQ(star_table[0].point_state, point_near);
+    // The brightest column of each eye's channel along the star's row.
+    auto peak_column = [&](bool red, int& row) {
+        int best = -1, at = -1;
+        for (int y = 0; y < both.height; ++y)
+            for (int x = 0; x < both.width; ++x) {
+                const rgb_pixel p = pixel_at(both, x, y);
+                const int value = red ? p.r : p.g;
+                if (value > best) best = value, at = x, row = y;
+            }
+        return best > 100 ? at : -1;
+    };
+    int red_row = 0, cyan_row = 0;
+    const int red = peak_column(true, red_row), cyan = peak_column(false, cyan_row);
+    ASSERT_GE(red, 0);
+    ASSERT_GE(cyan, 0);
+    EXPECT_NEAR(red, cyan, 1);
+    EXPECT_NEAR(red, both.width / 2, 2);
+    EXPECT_NEAR(red_row, cyan_row, 1);
+}
