@@ -1,6 +1,7 @@
 // Cost of the star catalogue: reading the full "hip.dat" (the built one from CELVAN_DATA_DIR,
 // else a synthetic file of the same size), rebuilding every label, one frame's projection of
-// every star, and rendering the sprite image.
+// every star, rendering the sprite image, and the stars of the first frame's sky at 1280x720
+// off-screen: the sky-sphere projection and sprites, with and without labels.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,10 +10,21 @@
 #include <filesystem>
 #include <string>
 
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "core/configuration.h"
+#include "core/display_settings.h"
+#include "core/view_camera.h"
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_colours.h"
 #include "deep_sky/star_projection.h"
+#include "deep_sky/star_sprites.h"
+#include "foundation/celestial_frames.h"
 #include "foundation/image_buffer.h"
+#include "foundation/math3d.h"
+#include "platform/gl_offscreen.h"
 
 namespace {
 
@@ -33,19 +45,26 @@ std::string catalogue_path() {
                                      .string();
         std::FILE* f = std::fopen(made.c_str(), "wb");
         std::uint32_t noise = 1;
-        for (int i = 0; i < synthetic_stars && f; ++i) {
+        auto next = [&noise](std::uint32_t range) {
             noise = noise * 1664525u + 1013904223u;
+            return (noise >> 8) % range;
+        };
+        for (int i = 0; i < synthetic_stars && f; ++i) {
             hip_file_record r;
             r.hip = i + 1;
-            r.ra_deg = static_cast<float>(noise % 36000) / 100.0f;
-            r.dec_deg = static_cast<float>(noise % 18000) / 100.0f - 90.0f;
-            r.parallax_mas = 0.5f + static_cast<float>(noise % 1000) / 10.0f;
+            // Spread evenly over the sphere, as many stars in view as the real sky has.
+            r.ra_deg = static_cast<float>(next(36000)) / 100.0f;
+            const double z = static_cast<double>(next(20001)) / 10000.0 - 1.0;
+            r.dec_deg = static_cast<float>(std::asin(z) * 180.0 / 3.14159265358979323846);
+            r.parallax_mas = 0.5f + static_cast<float>(next(1000)) / 10.0f;
             r.parallax_error_mas = 0.8f;
-            r.v_magnitude = static_cast<float>(noise % 1200) / 100.0f;
-            r.b_minus_v = static_cast<float>(noise % 200) / 100.0f - 0.3f;
+            // Most stars faint, as in the catalogue (V about 6 to 12).
+            r.v_magnitude = static_cast<float>(next(1300)) / 100.0f;
+            r.b_minus_v = static_cast<float>(next(200)) / 100.0f - 0.3f;
             r.bayer_letter = i % 7 == 0 ? static_cast<std::uint8_t>(i % 24) : 255;
             r.constellation = static_cast<std::uint8_t>(i % 88);
             r.flamsteed = i % 5 == 0 ? static_cast<std::int16_t>(i % 140) : -1;
+            r.multiplicity = i % 9 == 0 ? 1 : 0;
             write_hip_record(f, r);
         }
         if (f) std::fclose(f);
@@ -104,5 +123,101 @@ void BM_render_star_sprites(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_render_star_sprites)->Unit(benchmark::kMillisecond);
+
+// The sky pass's stars as the first frame draws them: the far frustum at 1280 x 720, the view
+// south at 22.5 degrees of altitude stood in for by Orion's direction, the modelview scaled by
+// the sphere's radius. Labels with the given bits when they are not 0.
+void sky_frame(benchmark::State& state, int label_bits, int mark_mode) {
+    constexpr int width = 1280, height = 720;
+    gl_offscreen_context context;
+    std::string error;
+    if (!open_gl_offscreen(context, width, height, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    load_catalogue();
+    config = configuration();
+    create_star_texture();
+    build_star_sprite_lists();
+    settings.star_display_bits = star_bit_stars | label_bits;
+    settings.star_mark_mode = mark_mode;
+    rebuild_star_labels(label_bits, 0, 2);
+
+    view_state v;
+    v.width = width;
+    v.height = height;
+    v.frustum = far_frustum(width, height);
+    v.near_layer = false;
+    v.pixel_angle = pixel_angle(width, height);
+    v.text_size = 1.2f * config.text_size;
+    v.language = 2;
+
+    const double degree = 3.14159265358979323846 / 180.0;
+    const vec3d ahead = mat3d_mul_vec3d(
+        celestial_frames().eq_to_ecl,
+        {std::cos(84 * degree), std::sin(84 * degree), 0});  // Orion's belt, RA 5.6 h
+    const vec3d north = mat3d_mul_vec3d(celestial_frames().eq_to_ecl, {0, 0, 1});
+    const vec3d z = scale_vec3d(ahead, -1);
+    const vec3d x = normalize_vec3d({north.y * z.z - north.z * z.y, north.z * z.x - north.x * z.z,
+                                     north.x * z.y - north.y * z.x});
+    const vec3d y{z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x};
+    const vec3d rows[3] = {x, y, z};
+    const double radius = config.far_z * 0.5;
+    double m[16] = {};
+    for (int r = 0; r < 3; ++r) {
+        m[r] = rows[r].x * radius;
+        m[4 + r] = rows[r].y * radius;
+        m[8 + r] = rows[r].z * radius;
+    }
+    m[15] = 1;
+
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(v.frustum.left, v.frustum.right, v.frustum.bottom, v.frustum.top, v.frustum.near,
+              v.frustum.far);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(m);
+    glClearColor(0, 0, 0, 1);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        project_stars_on_sphere(v);
+        if (label_bits) draw_star_labels_on_sphere(v);
+        draw_stars_on_sphere(v);
+        glFinish();
+    }
+    int visible = 0, sprites = 0;
+    for (const star_record& s : star_table) {
+        visible += s.point_state != point_hidden;
+        sprites += s.point_state == point_far && s.sprite_size > 1;
+    }
+    state.counters["stars"] = static_cast<double>(star_count());
+    state.counters["in_view"] = visible;
+    state.counters["sprites"] = sprites;
+    settings.star_display_bits = 7;
+    settings.star_mark_mode = 0;
+    close_gl_offscreen(context);
+}
+
+void BM_sky_stars_1280x720(benchmark::State& state) {
+    sky_frame(state, 0, 0);
+}
+BENCHMARK(BM_sky_stars_1280x720)->Unit(benchmark::kMillisecond);
+
+void BM_sky_stars_marks_1280x720(benchmark::State& state) {
+    sky_frame(state, 0, 1);
+}
+BENCHMARK(BM_sky_stars_marks_1280x720)->Unit(benchmark::kMillisecond);
+
+void BM_sky_stars_bayer_labels_1280x720(benchmark::State& state) {
+    sky_frame(state, star_bit_names | star_bit_bayer, 0);
+}
+BENCHMARK(BM_sky_stars_bayer_labels_1280x720)->Unit(benchmark::kMillisecond);
+
+// Every label on: the HIP number of every star in view.
+void BM_sky_stars_all_labels_1280x720(benchmark::State& state) {
+    sky_frame(state, star_bit_names | star_bit_bayer | star_bit_flamsteed | star_bit_hip, 0);
+}
+BENCHMARK(BM_sky_stars_all_labels_1280x720)->Unit(benchmark::kMillisecond);
 
 }  // namespace

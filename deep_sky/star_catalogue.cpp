@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/configuration.h"
+#include "core/display_settings.h"
 #include "foundation/celestial_frames.h"
 #include "foundation/data_files.h"
 #include "foundation/math3d.h"
@@ -106,8 +107,8 @@ void link_star_names() {
 bool read_star_names() {
     const bool ok = read_star_names(data_path("star_names_HIP.dat"));
     link_star_names();
-    rebuild_star_labels(default_star_display_bits, default_constellation_display_bits,
-                        config.ui_language);
+    rebuild_star_labels(settings.star_display_bits.load(),
+                        settings.constellation_display_bits.load(), config.ui_language);
     return ok;
 }
 
@@ -221,7 +222,3 @@ const star_record& star_record_by_hip(std::int32_t hip) {
 vec3d star_position_by_hip(std::int32_t hip) {
     return star_record_by_hip(hip).position;
 }
-
-// The label drawers take the view state; they come with the star drawing.
-void draw_star_labels_in_space(const view_state&) {}
-void draw_star_labels_on_sphere(const view_state&) {}

@@ -80,7 +80,7 @@ bool read_star_names(const std::string& path);
 // Points each named star at its entry.
 void link_star_names();
 // The loader's step: the names from the data directory, linked, then the labels rebuilt with
-// the default display bits and the configured language.
+// the display bits in force and the configured language.
 bool read_star_names();
 bool read_exoplanet_hosts(const std::string& path);
 // The loader's step: "exoplanets_list.dat" from the data directory.
@@ -110,6 +110,9 @@ const star_record& star_record_by_hip(std::int32_t hip);
 vec3d star_position_by_hip(std::int32_t hip);
 
 struct view_state;
-// The label pass of the space view; empty until the drawers come.
+// The label passes (star_labels.cpp). Both draw only the labels of stars whose point the
+// frame's projection left visible. In space: in the near layer's modelview, each label at its
+// star, faded by distance. On the sphere: in the sky pass's modelview, after
+// project_stars_on_sphere.
 void draw_star_labels_in_space(const view_state& state);
 void draw_star_labels_on_sphere(const view_state& state);

@@ -224,10 +224,18 @@ star_projection project_star_on_sphere(const star_projection_params& p, const ve
     const vec3d offset = subtract_vec3d(position, p.camera);
     const double d2 = dot_vec3d(offset, offset);
     out.distance_squared = static_cast<float>(d2);
+    if (!(d2 > 0)) return out;  // a star at the camera has no direction
     out.direction = normalize_vec3d(offset);
     const vec3d eye = to_eye(p, out.direction);
     out.state = star_point_state(p.frustum, -eye.z, eye.x, eye.y, p.near_z, p.mid_z);
     if (out.state == point_hidden) return out;
+    // A wide field puts the eye behind the sphere's centre, outside the sphere: the sight line
+    // then crosses the sphere twice, and the first crossing is a direction behind the observer.
+    // Only the point where the line leaves the sphere is the sky in that direction.
+    if (!(dot_vec3d(mat3d_mul_vec3d(p.world_to_eye, out.direction), eye) > 0)) {
+        out.state = point_hidden;
+        return out;
+    }
     const double b = star_brightness(luminosity, p.k, d2);
     out.brightness = static_cast<float>(b);
     out.sprite_size = sphere_sprite_size(b, p.pow_index);

@@ -86,6 +86,8 @@ struct star_projection {
 
 star_projection project_star_in_space(const star_projection_params& p, const vec3d& position,
                                       double luminosity);
-// eye = world_to_eye * direction + eye_translation, the sky pass's modelview.
+// eye = world_to_eye * direction + eye_translation, the sky pass's modelview. Besides the
+// frustum, a direction is hidden where its sight line enters the sphere rather than leaves it
+// (the eye is outside the sphere in fields wider than 90 degrees).
 star_projection project_star_on_sphere(const star_projection_params& p, const vec3d& position,
                                        double luminosity);

@@ -1,6 +1,7 @@
 #include "deep_sky/star_sprites.h"
 
 #include "core/configuration.h"
+#include "core/display_settings.h"
 #include "core/view_camera.h"
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_colours.h"
@@ -9,10 +10,76 @@
 #include "foundation/math3d.h"
 #include "foundation/image_buffer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 GLuint texture_name = 0;
 GLuint list_base = 0;
+
+// Sprite half-size per unit of eye distance and of sprite size.
+double sprite_spread() {
+    return config.screen_w / 180.0 * 0.2 / config.screen_z;
+}
+
+star_eye_frame read_modelview_frame() {
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    return modelview_eye_frame(m);
+}
+
+void draw_mark_lines(const std::vector<vec3f>& lines, int mode, float alpha, float pixel_angle) {
+    if (lines.empty()) return;
+    const bool hosts = mode == star_marks_planet_hosts;
+    const float width = (hosts ? 0.0015f : 0.0005f) / pixel_angle;
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(std::isfinite(width) && width > 0 ? width : 1.0f);
+    if (hosts)
+        glColor4f(1, 0.9f, 0, alpha);
+    else
+        glColor4f(0, 1, 0, alpha);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, lines.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size()));
+    glPopClientAttrib();
+    glLineWidth(1);
+}
+
+// Sprites and marks are built in eye space: the modelview is the identity while they draw.
+void draw_eye_space(const std::vector<star_sprite_vertex>& quads, const std::vector<vec3f>& marks,
+                    int mode, float mark_alpha, float pixel_angle) {
+    if (quads.empty() && marks.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    if (!quads.empty()) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, star_texture());
+        glColor3f(1, 1, 1);
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glInterleavedArrays(GL_T2F_V3F, 0, quads.data());
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
+        glPopClientAttrib();
+    }
+    draw_mark_lines(marks, mode, mark_alpha, pixel_angle);
+    glPopMatrix();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_TEXTURE_2D);
+    glDepthMask(GL_TRUE);
+}
+
+bool marked(const star_record& s, int mode) {
+    if (mode == star_marks_multiple) return s.multiple != 0;
+    if (mode == star_marks_planet_hosts) return exoplanet_host_set.count(s.hip) != 0;
+    return false;
+}
 
 }  // namespace
 
@@ -59,12 +126,27 @@ GLuint star_sprite_list_base() {
     return list_base;
 }
 
+star_eye_frame space_eye_frame(const view_state& state) {
+    // Directions are offsets from the camera: fold the camera back into the translation.
+    return {state.rotation,
+            add_vec3d(state.translation,
+                      mat3d_mul_vec3d(state.rotation, state.effective_camera.position))};
+}
+
+star_eye_frame modelview_eye_frame(const double m[16]) {
+    star_eye_frame f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) f.rotation.m[r][c] = m[4 * c + r];
+    f.translation = {m[12], m[13], m[14]};
+    return f;
+}
+
 star_projection_params space_projection_params(const view_state& state, float factor) {
     star_projection_params p;
     p.camera = state.effective_camera.position;
-    p.world_to_eye = state.rotation;
-    // The projection takes offsets from the camera: fold the camera back into the translation.
-    p.eye_translation = add_vec3d(state.translation, mat3d_mul_vec3d(state.rotation, p.camera));
+    const star_eye_frame frame = space_eye_frame(state);
+    p.world_to_eye = frame.rotation;
+    p.eye_translation = frame.translation;
     p.frustum = state.frustum;
     p.near_z = config.near_z;
     p.mid_z = config.mid_z;
@@ -74,21 +156,38 @@ star_projection_params space_projection_params(const view_state& state, float fa
     return p;
 }
 
+star_projection_params sphere_projection_params(const view_state& state,
+                                                const star_eye_frame& frame) {
+    star_projection_params p;
+    p.camera = state.effective_camera.position;
+    p.world_to_eye = frame.rotation;
+    p.eye_translation = frame.translation;
+    p.frustum = state.frustum;
+    p.near_z = config.near_z;
+    p.mid_z = config.mid_z;
+    p.k = sphere_brightness_factor(get_l_ref());
+    p.pow_index = config.image_pow_index;
+    return p;
+}
+
 void project_stars_in_space(const view_state& state, float factor) {
     project_star_table_in_space(space_projection_params(state, factor));
 }
 
-std::vector<star_sprite_vertex> build_space_sprites(const view_state& state, int far_layer) {
+void project_stars_on_sphere(const view_state& state) {
+    project_star_table_on_sphere(sphere_projection_params(state, read_modelview_frame()));
+}
+
+std::vector<star_sprite_vertex> build_star_sprites(const star_eye_frame& frame, std::uint8_t wanted,
+                                                   bool on_sphere) {
     std::vector<star_sprite_vertex> out;
-    const std::uint8_t wanted = far_layer ? point_far : point_near;
     const star_colour_table& table = star_colour_table_value();
-    const vec3d cam = state.effective_camera.position;
-    const vec3d t = add_vec3d(state.translation, mat3d_mul_vec3d(state.rotation, cam));
-    const double spread = config.screen_w / 180.0 * 0.2 / config.screen_z;
+    const double spread = sprite_spread();
     for (const star_record& s : star_table) {
         if (s.point_state != wanted || !(s.sprite_size > 1)) continue;
+        if (on_sphere && brightness_percent(s.brightness) < 8) continue;
         // Eye space, so the quad faces the viewer without reading the modelview per sprite.
-        const vec3d e = add_vec3d(mat3d_mul_vec3d(state.rotation, s.direction), t);
+        const vec3d e = add_vec3d(mat3d_mul_vec3d(frame.rotation, s.direction), frame.translation);
         const double h = length_vec3d(e) * spread * s.sprite_size;
         const int step = star_colour_step(table, s.temperature);
         const float s0 = static_cast<float>(step) / 16, s1 = static_cast<float>(step + 1) / 16;
@@ -103,29 +202,54 @@ std::vector<star_sprite_vertex> build_space_sprites(const view_state& state, int
     return out;
 }
 
-void draw_stars(const view_state& state, int far_layer) {
-    const std::vector<star_sprite_vertex> quads = build_space_sprites(state, far_layer);
-    if (quads.empty()) return;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, star_texture());
-    glColor3f(1, 1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glInterleavedArrays(GL_T2F_V3F, 0, quads.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
-    glPopClientAttrib();
-    glPopMatrix();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_TEXTURE_2D);
-    glDepthMask(GL_TRUE);
+std::vector<star_sprite_vertex> build_space_sprites(const view_state& state, int far_layer) {
+    return build_star_sprites(space_eye_frame(state), far_layer ? point_far : point_near, false);
 }
 
-// The celestial-sphere variant comes with the surface view.
-void project_stars_on_sphere(const view_state&) {}
+double star_mark_half_side(double size, double distance) {
+    return config.screen_w / 180.0 * (2 + 0.3 * size * distance / config.screen_z);
+}
+
+std::vector<vec3f> build_star_marks(const star_eye_frame& frame, std::uint8_t wanted, int mode,
+                                    bool on_sphere) {
+    std::vector<vec3f> out;
+    if (mode != star_marks_multiple && mode != star_marks_planet_hosts) return out;
+    for (const star_record& s : star_table) {
+        if (s.point_state != wanted || !marked(s, mode)) continue;
+        if (!on_sphere && !(s.sprite_size >= 0.01f)) continue;
+        double size = s.sprite_size;
+        if (mode == star_marks_planet_hosts) size = std::max(size, 1.0);
+        const vec3d e = add_vec3d(mat3d_mul_vec3d(frame.rotation, s.direction), frame.translation);
+        const double h = star_mark_half_side(size, length_vec3d(e));
+        const float x0 = static_cast<float>(e.x - h), x1 = static_cast<float>(e.x + h);
+        const float y0 = static_cast<float>(e.y - h), y1 = static_cast<float>(e.y + h);
+        const float z = static_cast<float>(e.z);
+        const vec3f corners[4] = {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
+        for (int k = 0; k < 4; ++k) {
+            out.push_back(corners[k]);
+            out.push_back(corners[(k + 1) % 4]);
+        }
+    }
+    return out;
+}
+
+void draw_stars(const view_state& state, int far_layer) {
+    // The layer's modelview rather than the view state's: each stereo eye moves it.
+    const star_eye_frame frame = read_modelview_frame();
+    const std::uint8_t wanted = far_layer ? point_far : point_near;
+    const int mode = settings.star_mark_mode.load();
+    const double alpha = star_mark_alpha(state.view_distance);
+    std::vector<vec3f> marks;
+    if (mode != star_marks_none && alpha > 0) marks = build_star_marks(frame, wanted, mode, false);
+    draw_eye_space(build_star_sprites(frame, wanted, false), marks, mode, static_cast<float>(alpha),
+                   state.pixel_angle);
+}
+
+void draw_stars_on_sphere(const view_state& state) {
+    const star_eye_frame frame = read_modelview_frame();
+    const int mode = settings.star_mark_mode.load();
+    std::vector<vec3f> marks;
+    if (mode != star_marks_none) marks = build_star_marks(frame, point_far, mode, true);
+    draw_eye_space(build_star_sprites(frame, point_far, true), marks, mode, 1.0f,
+                   state.pixel_angle);
+}

@@ -223,28 +223,75 @@ TEST(star_projection, far_stars_are_pulled_in_but_keep_their_brightness) {
     EXPECT_EQ(behind.sprite_size, 0.0f);
 }
 
-TEST(star_projection, on_the_sphere_directions_are_unit_vectors) {
+// The sky pass's modelview for a field of view f (degrees), looking down -z: the unit sphere
+// scaled by its radius R, its centre moved back by the eye offset R - H (H = half the far
+// distance), so that the edge of the field lies at the edge of a 45-degree frustum.
+star_projection_params sky_pass(double field_of_view, double h) {
+    const double pi = 3.14159265358979323846;
+    const double x = field_of_view / 2 * pi / 180;
+    const double radius = h / (std::sin(x) / std::tan(22.5 * pi / 180) + 1 - std::cos(x));
     star_projection_params p;
-    p.camera = {1, 0, 0};
-    // The sky pass's modelview: eye 10 units out, looking down -z.
-    p.eye_translation = {0, 0, -10};
-    p.frustum = square_frustum();
+    p.world_to_eye = {{{radius, 0, 0}, {0, radius, 0}, {0, 0, radius}}};
+    p.eye_translation = {0, 0, radius - h};
+    p.frustum = {-3, -3, 3, 3, 1, 1e9f};  // wide, so that only the sphere's geometry hides
     p.near_z = 1;
-    p.mid_z = 10.5;
+    p.mid_z = 10;
     p.k = 1e5;
     p.pow_index = 0.38;
-    const star_projection s = project_star_on_sphere(p, {1, 0, -50}, 0.01);
-    EXPECT_EQ(s.state, point_far);
-    EXPECT_NEAR(s.direction.z, -1.0, 1e-12);
-    EXPECT_NEAR(s.brightness, 0.01 * 1e5 / 2500, 1e-6);
-    EXPECT_NEAR(s.sprite_size, 1.0f, 1e-6);  // b < 1 on the sphere: size 1
-    const star_projection n = project_star_on_sphere(p, {1, 0, 50}, 0.01);
-    EXPECT_EQ(n.state, point_near);  // depth 9 < MidZ
-    p.frustum.left = -0.05f;         // a narrow view: the direction +x falls outside at depth 10
+    return p;
+}
+
+TEST(star_projection, on_the_sphere_only_the_sky_in_front_of_the_observer_shows) {
+    // Directions in the x-z plane at an angle from the line of sight. In fields wider than 90
+    // degrees the eye lies outside the sphere: a sight line then meets it twice, and where it
+    // enters is a direction behind the observer (straight back would show in the middle).
+    struct row {
+        double field, angle;
+        std::uint8_t state;
+    } rows[] = {
+        {45, 0, point_far},    {45, 60, point_far},      {45, 120, point_hidden},
+        {30, 0, point_far},    {30, 95, point_hidden},   {120, 0, point_far},
+        {120, 120, point_far}, {120, 140, point_hidden}, {180, 0, point_far},
+        {180, 100, point_far}, {180, 150, point_hidden}, {180, 180, point_hidden},
+    };
+    const double pi = 3.14159265358979323846;
+    for (const row& r : rows) {
+        star_projection_params p = sky_pass(r.field, 100);
+        p.camera = {1, 2, 3};
+        const double a = r.angle * pi / 180;
+        const vec3d position{1 + 40 * std::sin(a), 2, 3 - 40 * std::cos(a)};
+        const star_projection s = project_star_on_sphere(p, position, 0.01);
+        SCOPED_TRACE(testing::Message() << r.field << " degrees, star at " << r.angle);
+        EXPECT_EQ(s.state, r.state);
+        if (s.state == point_hidden) {
+            EXPECT_EQ(s.sprite_size, 0.0f);
+            continue;
+        }
+        EXPECT_NEAR(length_vec3d(s.direction), 1.0, 1e-12);
+        EXPECT_NEAR(s.direction.x, std::sin(a), 1e-12);
+        EXPECT_NEAR(s.distance_squared, 1600, 1e-3);
+        EXPECT_NEAR(s.brightness, 0.01 * 1e5 / 1600, 1e-6);
+        EXPECT_EQ(s.sprite_size, 1.0f);  // b < 1 on the sphere: size 1
+    }
+}
+
+TEST(star_projection, on_the_sphere_layers_frustum_and_a_star_at_the_camera) {
+    star_projection_params p = sky_pass(45, 100);
+    p.mid_z = 150;  // the point straight ahead lies at depth 100
+    EXPECT_EQ(project_star_on_sphere(p, {0, 0, -5}, 1).state, point_near);
+    p.mid_z = 100;
+    EXPECT_EQ(project_star_on_sphere(p, {0, 0, -5}, 1).state, point_far);
+    // Bright: b^p above 1.
+    const star_projection bright = project_star_on_sphere(p, {0, 0, -5}, 1);
+    EXPECT_NEAR(bright.sprite_size, std::pow(1e5 / 25, 0.38), 1e-3);
+    p.frustum.left = -0.05f;  // a narrow view: 30 degrees off the axis falls outside
     p.frustum.right = 0.05f;
-    const star_projection side = project_star_on_sphere(p, {51, 0, 0}, 0.01);
-    EXPECT_EQ(side.state, point_hidden);
-    EXPECT_EQ(side.sprite_size, 0.0f);
+    EXPECT_EQ(project_star_on_sphere(p, {5, 0, -8.66}, 1).state, point_hidden);
+    // A star where the camera stands has no direction: hidden, nothing infinite left behind.
+    const star_projection at = project_star_on_sphere(p, {0, 0, 0}, 1);
+    EXPECT_EQ(at.state, point_hidden);
+    EXPECT_EQ(at.brightness, 0.0f);
+    EXPECT_EQ(at.sprite_size, 0.0f);
 }
 
 TEST(star_projection, l_ref_is_shared) {

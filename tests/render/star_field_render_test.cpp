@@ -13,8 +13,10 @@
 #include "deep_sky/star_colours.h"
 #include "deep_sky/star_sprites.h"
 #include "foundation/math3d.h"
+#include "foundation/outline_font.h"
 #include "render_harness.h"
 #include "render_scene.h"
+#include "star_render_support.h"
 
 namespace {
 
@@ -54,29 +56,6 @@ bool write_fixture_catalogue() {
     return ok;
 }
 
-// Window pixel of an eye-space point through the frustum, or false when it is off screen.
-bool window_point(const view_frustum& f, const vec3d& eye, int width, int height, int& x, int& y) {
-    if (eye.z >= 0) return false;
-    const double depth = -eye.z;
-    const double nx = (2 * f.near * eye.x / depth - (f.right + f.left)) / (f.right - f.left);
-    const double ny = (2 * f.near * eye.y / depth - (f.top + f.bottom)) / (f.top - f.bottom);
-    x = static_cast<int>((nx + 1) * 0.5 * width);
-    y = static_cast<int>((ny + 1) * 0.5 * height);
-    return x >= 0 && y >= 0 && x < width && y < height;
-}
-
-// The brightest channel in a small square around (x, y).
-int peak_near(const image_buffer& image, int x, int y, int radius) {
-    int best = 0;
-    for (int j = y - radius; j <= y + radius; ++j)
-        for (int i = x - radius; i <= x + radius; ++i) {
-            if (i < 0 || j < 0 || i >= image.width || j >= image.height) continue;
-            const rgb_pixel p = pixel_at(image, i, j);
-            best = std::max({best, p.r, p.g, p.b});
-        }
-    return best;
-}
-
 class star_field_render : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -90,11 +69,28 @@ class star_field_render : public ::testing::Test {
         ASSERT_TRUE(write_fixture_catalogue());
         ASSERT_EQ(star_table.size(), std::size(fixture));
     }
-    void TearDown() override { star_table = saved; }
+    void TearDown() override {
+        star_table = saved;
+        star_names = saved_names;
+        forget_glyph_lists(text_font);
+        text_font.drawer = saved_drawer;
+        settings.star_display_bits = star_bit_stars;
+        rebuild_star_labels(star_bit_stars, 0, 2);
+    }
 
     render_harness harness;
     std::vector<star_record> saved;
+    std::vector<star_name_entry> saved_names = star_names;
+    text_drawer saved_drawer = text_font.drawer;
 };
+
+// Counts the glyphs drawn, drawing them as the program does.
+int glyphs_drawn = 0;
+text_drawer gl_drawer;
+void counting_glyph(void* context, glyph_cache& cache, char32_t code, const glyph& g) {
+    ++glyphs_drawn;
+    gl_drawer.draw_glyph(context, cache, code, g);
+}
 
 }  // namespace
 
@@ -148,4 +144,89 @@ TEST_F(star_field_render, the_far_layer_pulls_distant_stars_in_and_keeps_their_b
         ++pulled;
     }
     EXPECT_GT(pulled, 0) << "far-sphere radius " << radius << " pc";
+}
+
+TEST_F(star_field_render, labels_of_stars_within_reach_of_the_view_distance) {
+    // Names of five letters; from 10 pc of view distance the camera stands 3 pc from the Sun,
+    // so the stars at 5 pc are labelled and those at 1 kpc (100 view distances off) are not.
+    const char* names[] = {"Alpha", "Bravo", "Cobra", "Delta", "Eagle"};
+    star_names.clear();
+    for (std::size_t i = 0; i < star_table.size(); ++i)
+        star_names.push_back({star_table[i].hip, '*', names[i], names[i]});
+    link_star_names();
+    set_view_distance(10);
+    gl_drawer = gl_text_drawer();
+    text_font.drawer = gl_drawer;
+    text_font.drawer.draw_glyph = counting_glyph;
+
+    settings.star_display_bits = star_bit_stars;
+    rebuild_star_labels(star_bit_stars, 0, 2);
+    glyphs_drawn = 0;
+    const image_buffer plain = harness.render();
+    EXPECT_EQ(glyphs_drawn, 0);
+
+    settings.star_display_bits = star_bit_stars | star_bit_names;
+    rebuild_star_labels(star_bit_stars | star_bit_names, 0, 2);
+    glyphs_drawn = 0;
+    const image_buffer named = harness.render();
+    EXPECT_EQ(glyphs_drawn, 3 * 5);  // the three stars at 5 pc, the faint one too
+
+    // The first star's name stands up and to the right of it.
+    const view_state v = current_view_state();
+    const vec3d t =
+        add_vec3d(v.translation, mat3d_mul_vec3d(v.rotation, v.effective_camera.position));
+    const vec3d eye = add_vec3d(mat3d_mul_vec3d(v.rotation, star_table[0].direction), t);
+    int x = 0, y = 0;
+    ASSERT_TRUE(window_point(v.frustum, eye, named.width, named.height, x, y));
+    EXPECT_GT(lit_pixels(named, x + 3, y + 1, x + 60, y + 16, 60),
+              lit_pixels(plain, x + 3, y + 1, x + 60, y + 16, 60) + 10);
+}
+
+TEST_F(star_field_render, a_star_at_the_screen_distance_has_no_stereo_parallax) {
+    // One star straight ahead at one screen distance from the camera (the view looks down the
+    // ecliptic's -z from 0.3 pc above the Sun): in colour anaglyph both eyes' sprites coincide.
+    // Sprites left where the frame began would only follow the eyes' frusta, and split.
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    set_view_distance(1);
+    harness.render();
+    const view_state v = current_view_state();
+    const double ahead = config.screen_z / v.camera_scale;  // parsecs to the screen plane
+    const double z = v.effective_camera.position.z - ahead;
+    ASSERT_GT(z, 0);
+    hip_file_record r;
+    r.hip = 1;
+    r.ra_deg = 270;  // the north ecliptic pole
+    r.dec_deg = 66.56070833f;
+    r.parallax_mas = static_cast<float>(1000 / z);
+    r.parallax_error_mas = 1;
+    r.v_magnitude = 0;
+    ASSERT_TRUE(write_hip_record(file, r));
+    std::rewind(file);
+    ASSERT_TRUE(read_star_catalogue(file));
+    std::fclose(file);
+
+    settings.stereo_mode = 2;
+    const image_buffer both = harness.render();
+    settings.stereo_mode = 0;
+    ASSERT_EQ(star_table.size(), 1u);
+    ASSERT_EQ(star_table[0].point_state, point_near);
+    // The brightest column of each eye's channel along the star's row.
+    auto peak_column = [&](bool red, int& row) {
+        int best = -1, at = -1;
+        for (int y = 0; y < both.height; ++y)
+            for (int x = 0; x < both.width; ++x) {
+                const rgb_pixel p = pixel_at(both, x, y);
+                const int value = red ? p.r : p.g;
+                if (value > best) best = value, at = x, row = y;
+            }
+        return best > 100 ? at : -1;
+    };
+    int red_row = 0, cyan_row = 0;
+    const int red = peak_column(true, red_row), cyan = peak_column(false, cyan_row);
+    ASSERT_GE(red, 0);
+    ASSERT_GE(cyan, 0);
+    EXPECT_NEAR(red, cyan, 1);
+    EXPECT_NEAR(red, both.width / 2, 2);
+    EXPECT_NEAR(red_row, cyan_row, 1);
 }
