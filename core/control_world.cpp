@@ -61,7 +61,7 @@ control_world default_control_world() {
     w.field_of_view_factor = [] { return field_of_view_factor(); };
     w.surface_field_of_view = [] { return surface_field_of_view; };
     w.set_surface_field_of_view = [](float fov) {
-        surface_field_of_view = fov;
+        set_field_of_view(fov);
         set_surface_field_of_view(fov);
     };
     w.surface_azimuth = [] { return surface_azimuth; };
