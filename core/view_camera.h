@@ -23,8 +23,7 @@ enum view_mode_kind : int { surface_view = 0, space_view = 1 };
 
 // A float that one thread stores whole while others read it: a relaxed atomic that reads and
 // assigns like a plain float.
-class shared_float {
-  public:
+struct shared_float {
     constexpr shared_float(float v = 0) : value(v) {}
     shared_float(const shared_float& other) : value(other.load()) {}
     shared_float& operator=(const shared_float& other) {
@@ -39,7 +38,6 @@ class shared_float {
     float load() const { return value.load(std::memory_order_relaxed); }
     void store(float v) { value.store(v, std::memory_order_relaxed); }
 
-  private:
     std::atomic<float> value;
 };
 

@@ -115,14 +115,21 @@ bool is_sky(const rgb_pixel& p) {
     return std::abs(p.r - 51) <= 2 && std::abs(p.g - 76) <= 2 && std::abs(p.b - 153) <= 2;
 }
 
+// Each test has a GL context of its own: the glyph lists made in it go with it.
+void forget_glyphs() {
+    for (glyph_cache* cache : {&text_font.single_byte, &text_font.double_byte}) {
+        for (const auto& [code, g] : cache->glyphs)
+            if (g.display_list != 0) glDeleteLists(g.display_list, 1);
+        cache->glyphs.clear();
+    }
+}
+
 class sky_render_test : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!harness.open(320, 240)) GTEST_SKIP() << harness.error;
         harness.prepare();
-        // Each test has a GL context of its own: glyph lists of an earlier one mean nothing here.
-        text_font.single_byte.glyphs.clear();
-        text_font.double_byte.glyphs.clear();
+        forget_glyphs();
         set_test_view();
         saved = save_sky_settings();
         settings.star_display_bits = 0;
@@ -133,6 +140,7 @@ class sky_render_test : public ::testing::Test {
     }
     void TearDown() override {
         frame_hook = nullptr;
+        forget_glyphs();
         if (test_grid != 0) {
             glDeleteLists(test_grid, 1);
             grid_sphere_list = 0;
