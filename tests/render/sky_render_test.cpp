@@ -170,7 +170,10 @@ double row_of_altitude(double look, double a) {
 
 TEST_F(sky_render_test, ground_hides_the_lower_half_and_the_compass_stands_at_the_horizon) {
     stand_on(target_earth, 4.85e-6, 180, 0, 45);  // looking north along the horizon
+    while (glGetError() != GL_NO_ERROR) {
+    }
     const image_buffer image = harness.render();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     int sky_above = 0, lit_below = 0, compass = 0;
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x) {
