@@ -261,6 +261,8 @@ void set_surface_altitude(double degrees) {
 }
 
 void set_field_of_view(float degrees) {
+    // A field of 0 or less (or not a number, as a corrupt message may carry) has no sphere.
+    if (!(degrees > 0) || !std::isfinite(degrees)) return;
     surface_field_of_view = degrees;
     const sky_sphere_fit fit = fit_sky_sphere(degrees, half_far_distance());
     sphere_radius.store(fit.radius);
@@ -285,5 +287,6 @@ float half_far_distance() {
 }
 
 float celestial_sphere_ratio() {
-    return celestial_sphere_radius() / half_far_distance();
+    const float h = half_far_distance();
+    return h > 0 ? celestial_sphere_radius() / h : 1.0f;
 }

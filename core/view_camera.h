@@ -132,7 +132,8 @@ inline sky_sphere_fit fit_sky_sphere(float field_of_view_degrees, float half_far
     const double r = half_far / (std::sin(x) / tan_edge + 1.0 - std::cos(x));
     return {static_cast<float>(r), static_cast<float>(r - half_far)};
 }
-// Stores the field of view and fits the sphere to it.
+// Stores the field of view and fits the sphere to it; a field that is not a positive number is
+// refused and everything stays.
 void set_field_of_view(float degrees);
 // FarZ / 2 until a field of view has been set.
 float celestial_sphere_radius();

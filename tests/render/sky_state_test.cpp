@@ -35,6 +35,14 @@ TEST(sky_sphere_state, set_field_of_view_publishes_radius_offset_and_ratio) {
     EXPECT_FLOAT_EQ(celestial_sphere_radius(), config.sky_sphere_scale);
     set_field_of_view(45);
     EXPECT_NEAR(sky_eye_offset(), 0, 1.0f);
+    // No sphere fits a field of zero or less, or one that is not a number: all stays.
+    const float r = celestial_sphere_radius();
+    for (float bad : {0.0f, -10.0f, std::nanf(""), INFINITY}) {
+        set_field_of_view(bad);
+        EXPECT_FLOAT_EQ(surface_field_of_view, 45) << bad;
+        EXPECT_FLOAT_EQ(celestial_sphere_radius(), r) << bad;
+        EXPECT_TRUE(std::isfinite(sky_eye_offset())) << bad;
+    }
 }
 
 TEST(horizon_frame, agrees_with_the_surface_camera) {
