@@ -169,29 +169,33 @@ double row_of_altitude(double look, double a) {
 }  // namespace
 
 TEST_F(sky_render_test, ground_hides_the_lower_half_and_the_compass_stands_at_the_horizon) {
-    stand_on(target_earth, 4.85e-6, 180, 0, 45);  // looking north along the horizon
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    const image_buffer image = harness.render();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    int sky_above = 0, lit_below = 0, compass = 0;
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) {
-            const rgb_pixel p = pixel_at(image, x, y);
-            if (y >= 122 && is_sky(p)) ++sky_above;
-            if (y < 118 && (p.r | p.g | p.b) != 0) {
-                ++lit_below;
-                // The only thing on the ground: the N, centred 3 degrees below the horizon.
-                EXPECT_TRUE(is_compass(p)) << x << "," << y;
-                EXPECT_NEAR(x, 160, 14) << y;
-                EXPECT_NEAR(y, row_of_altitude(0, -3), 12) << x;
-                if (is_compass(p)) ++compass;
-            }
+    // Until the air has its colours the dome adds nothing: the picture is the same with it.
+    for (int atmosphere : {0, 1, 2}) {
+        settings.atmosphere_mode = atmosphere;
+        stand_on(target_earth, 4.85e-6, 180, 0, 45);  // looking north along the horizon
+        while (glGetError() != GL_NO_ERROR) {
         }
-    EXPECT_EQ(sky_above, 320 * 118);
-    EXPECT_GT(compass, 20);
-    EXPECT_EQ(compass, lit_below);
-    EXPECT_EQ(compare_with_reference("sky_ground_compass", image, 2), "");
+        const image_buffer image = harness.render();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << atmosphere;
+        int sky_above = 0, lit_below = 0, compass = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const rgb_pixel p = pixel_at(image, x, y);
+                if (y >= 122 && is_sky(p)) ++sky_above;
+                if (y < 118 && (p.r | p.g | p.b) != 0) {
+                    ++lit_below;
+                    // The only thing on the ground: the N, centred 3 degrees below the horizon.
+                    EXPECT_TRUE(is_compass(p)) << x << "," << y;
+                    EXPECT_NEAR(x, 160, 14) << y;
+                    EXPECT_NEAR(y, row_of_altitude(0, -3), 12) << x;
+                    if (is_compass(p)) ++compass;
+                }
+            }
+        EXPECT_EQ(sky_above, 320 * 118) << atmosphere;
+        EXPECT_GT(compass, 20) << atmosphere;
+        EXPECT_EQ(compass, lit_below) << atmosphere;
+        EXPECT_EQ(compare_with_reference("sky_ground_compass", image, 2), "") << atmosphere;
+    }
 }
 
 TEST_F(sky_render_test, horizontal_grid_lies_in_the_horizon_frame) {
