@@ -369,7 +369,8 @@ void scale_star_brightness(float factor) {
 
 void set_surface_field_of_view(float degrees) {
     if (!finite(degrees) || degrees < 0.01f || degrees > 180.0f) return;
-    surface_field_of_view = degrees;
+    // The sky sphere's radius and the eye offset follow the field.
+    set_field_of_view(degrees);
     send_float(float_surface_field_of_view, degrees);
 }
 

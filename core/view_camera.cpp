@@ -23,6 +23,10 @@ constexpr double max_pitch = 1.6580627893946132;  // 95 degrees
 
 std::atomic<double> distance_pc{3.0 * parsecs_per_au};
 
+// Radius 0: not fitted yet, the configured FarZ / 2 stands.
+std::atomic<float> sphere_radius{0.0f};
+std::atomic<float> sphere_eye_offset{0.0f};
+
 std::mutex view_copy_lock;
 view_state view_copy;
 
@@ -42,9 +46,9 @@ mat3d scaled(const mat3d& m, double s) {
 }  // namespace
 
 int view_mode = surface_view;
-float surface_azimuth = 180.0f;
-float surface_altitude = 22.5f;
-float surface_field_of_view = 45.0f;
+shared_float surface_azimuth{180.0f};
+shared_float surface_altitude{22.5f};
+shared_float surface_field_of_view{45.0f};
 bool camera_moved = false;
 camera_record current_camera;
 
@@ -188,7 +192,7 @@ void build_view_state(double julian_date, const camera_record& camera, view_stat
     out.height = height;
     out.camera_scale = camera.scale;
     out.view_distance = field_of_view_factor() / camera.scale;
-    out.sky_sphere_scale = config.far_z * 0.5f;
+    out.sky_sphere_scale = celestial_sphere_radius();
     out.surface_field_of_view = surface_field_of_view;
     out.frustum = near_frustum(width, height);
     out.near_layer = true;
@@ -246,4 +250,43 @@ void set_current_view_state(const view_state& state) {
 view_state current_view_state() {
     std::lock_guard<std::mutex> hold(view_copy_lock);
     return view_copy;
+}
+
+void set_surface_azimuth(double degrees) {
+    surface_azimuth = static_cast<float>(degrees);
+}
+
+void set_surface_altitude(double degrees) {
+    surface_altitude = static_cast<float>(degrees);
+}
+
+void set_field_of_view(float degrees) {
+    // A field of 0 or less (or not a number, as a corrupt message may carry) has no sphere.
+    if (!(degrees > 0) || !std::isfinite(degrees)) return;
+    surface_field_of_view = degrees;
+    const sky_sphere_fit fit = fit_sky_sphere(degrees, half_far_distance());
+    sphere_radius.store(fit.radius);
+    sphere_eye_offset.store(fit.eye_offset);
+}
+
+float celestial_sphere_radius() {
+    const float r = sphere_radius.load();
+    return r > 0 ? r : config.sky_sphere_scale;
+}
+
+void set_celestial_sphere_radius(float radius) {
+    sphere_radius.store(radius);
+}
+
+float sky_eye_offset() {
+    return sphere_eye_offset.load();
+}
+
+float half_far_distance() {
+    return config.far_z * 0.5f;
+}
+
+float celestial_sphere_ratio() {
+    const float h = half_far_distance();
+    return h > 0 ? celestial_sphere_radius() / h : 1.0f;
 }

@@ -5,6 +5,10 @@
 // Locking: the camera and the view distance are written by the tick, the main thread and the
 // listener, each under scene_lock (solar_system/time_hub.h); the frame holds it too, so the
 // view_state it builds is one consistent snapshot.
+#include <atomic>
+#include <cmath>
+#include <numbers>
+
 #include "core/view_targets.h"
 #include "foundation/math_types.h"
 
@@ -17,10 +21,27 @@ struct camera_record {
 
 enum view_mode_kind : int { surface_view = 0, space_view = 1 };
 
+// A float that one thread stores whole while others read it: a relaxed atomic that reads and
+// assigns like a plain float.
+struct shared_float {
+    constexpr shared_float(float v = 0) : value(v) {}
+    shared_float(const shared_float& other) : value(other.load()) {}
+    shared_float& operator=(const shared_float& other) {
+        store(other.load());
+        return *this;
+    }
+    shared_float& operator=(float v) {
+        store(v);
+        return *this;
+    }
+    operator float() const { return load(); }
+    float load() const { return value.load(std::memory_order_relaxed); }
+    void store(float v) { value.store(v, std::memory_order_relaxed); }
+
+    std::atomic<float> value;
+};
+
 extern int view_mode;
-extern float surface_azimuth;        // degrees from the south
-extern float surface_altitude;       // degrees
-extern float surface_field_of_view;  // degrees
 extern bool camera_moved;
 extern camera_record current_camera;
 
@@ -87,3 +108,36 @@ void set_eye_letter(char letter);
 float eye_offset();
 void set_eye_offset(float offset);
 void set_screen_offset_x(float offset);
+
+// The sky from the surface: the line of sight, the field of view and the sky sphere it is
+// drawn on. Written by the setters' threads, read by the frame.
+extern shared_float surface_azimuth;        // degrees from the south through the east
+extern shared_float surface_altitude;       // degrees
+extern shared_float surface_field_of_view;  // degrees
+void set_surface_azimuth(double degrees);
+void set_surface_altitude(double degrees);
+
+// The sky sphere of radius R, seen from an eye displaced by eye_offset along the line of sight
+// (positive forward), so that a field of view f fills the fixed 45-degree frustum.
+struct sky_sphere_fit {
+    float radius = 0;
+    float eye_offset = 0;
+};
+// For f in degrees and half_far = FarZ / 2; not clamped. A direction at f / 2 from the line of
+// sight at the centre is seen under 22.5 degrees from the eye, and the point straight ahead
+// stays at half_far.
+inline sky_sphere_fit fit_sky_sphere(float field_of_view_degrees, float half_far) {
+    const double x = field_of_view_degrees * 0.5 * std::numbers::pi / 180.0;
+    const double tan_edge = std::tan(22.5 * std::numbers::pi / 180.0);
+    const double r = half_far / (std::sin(x) / tan_edge + 1.0 - std::cos(x));
+    return {static_cast<float>(r), static_cast<float>(r - half_far)};
+}
+// Stores the field of view and fits the sphere to it; a field that is not a positive number is
+// refused and everything stays.
+void set_field_of_view(float degrees);
+// FarZ / 2 until a field of view has been set.
+float celestial_sphere_radius();
+void set_celestial_sphere_radius(float radius);
+float sky_eye_offset();
+float half_far_distance();
+float celestial_sphere_ratio();  // celestial_sphere_radius / half_far_distance
