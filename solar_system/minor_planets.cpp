@@ -76,9 +76,9 @@ void list_asteroid_belt() {
 
 // The two fades share everything but the reference distance near the target.
 struct fade_parts {
-    float size = 0;          // apparent size of the orbit
+    float size = 0;  // apparent size of the orbit
     bool near_target = false;
-    double reference = 0;    // parsecs, by kind
+    double reference = 0;  // parsecs, by kind
 };
 
 fade_parts fades_of(int row, const view_state& view) {

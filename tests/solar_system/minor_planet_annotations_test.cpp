@@ -30,9 +30,9 @@ class minor_planet_annotations : public annotation_lists {
     void load_small_catalogue() {
         read_element_file(element_bytes({elements(1, 0.2142f), elements(4, 0.2716f)}),
                           minor_planet_asteroid);
-        read_element_file(element_bytes({elements(136199, 0.00175f, 0.43f),
-                                         elements(90377, 0.000254f, 0.85f)}),
-                          minor_planet_trans_neptunian);
+        read_element_file(
+            element_bytes({elements(136199, 0.00175f, 0.43f), elements(90377, 0.000254f, 0.85f)}),
+            minor_planet_trans_neptunian);
         read_names_file(name_line(1, true, true, "Ceres", "ケレス") +
                         name_line(136199, true, false, "Eris", "エリス"));
         create_minor_planet_orbits();
@@ -170,9 +170,7 @@ TEST_F(minor_planet_annotations, fades_by_view_distance_and_apparent_size) {
 
 TEST_F(minor_planet_annotations, minor_body_targets_follow_the_table) {
     load_small_catalogue();
-    const struct {
-        int target, number;
-    } rows[] = {{11, 136199}, {12, 90377}};
+    const struct { int target, number; } rows[] = {{11, 136199}, {12, 90377}};
     for (const auto& r : rows) {
         ASSERT_TRUE(set_current_target_id(r.target));
         update_target_position();

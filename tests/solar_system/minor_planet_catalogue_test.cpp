@@ -101,8 +101,9 @@ TEST_F(minor_planet_catalogue, the_orbit_follows_from_the_mean_motion) {
     EXPECT_NEAR(line.points[0].x / au_pc, 0.8, 1e-6);
     EXPECT_NEAR(line.points[100].x / au_pc, -1.2, 1e-6);  // aphelion, a (1 + e)
     // A line of another kind or of a row that does not exist is left empty.
-    for (const object_ref ref : {object_ref{object_planet, 0, 0}, object_ref{object_minor_planet, 2, 0},
-                                 object_ref{object_minor_planet, -1, 0}}) {
+    for (const object_ref ref :
+         {object_ref{object_planet, 0, 0}, object_ref{object_minor_planet, 2, 0},
+          object_ref{object_minor_planet, -1, 0}}) {
         line.ref = ref;
         build_minor_planet_orbit_points(line);
         EXPECT_TRUE(line.points.empty()) << ref.kind << " " << ref.index;

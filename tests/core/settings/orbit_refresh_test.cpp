@@ -39,8 +39,8 @@ double largest_difference(const std::vector<vec3d>& a, const std::vector<vec3d>&
     if (a.size() != b.size()) return -1;
     double d = 0;
     for (std::size_t i = 0; i < a.size(); ++i)
-        d = std::max({d, std::abs(a[i].x - b[i].x), std::abs(a[i].y - b[i].y),
-                      std::abs(a[i].z - b[i].z)});
+        d = std::max(
+            {d, std::abs(a[i].x - b[i].x), std::abs(a[i].y - b[i].y), std::abs(a[i].z - b[i].z)});
     return d;
 }
 
@@ -60,7 +60,8 @@ TEST_F(orbit_refresh, the_moon_line_follows_the_command_that_moved_it) {
         std::function<void()> command;
     } rows[] = {
         {"new magnification", 0, [] { set_magnification(2); }},
-        {"take-off", 3, [] {
+        {"take-off", 3,
+         [] {
              view_mode = surface_view;
              take_off();
          }},
