@@ -61,7 +61,7 @@ vec3d camera_position_now() {
 
 void recompute_positions_now() {
     const double jd = current_julian_date();
-    update_time(jd, false, true);
+    update_time(jd, true, true);
     update_satellite_orbits(jd);
 }
 

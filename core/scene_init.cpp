@@ -38,7 +38,7 @@ void init_scene() {
     {
         std::lock_guard<std::mutex> hold(scene_lock);
         update_time(start_julian_date_value, true);
+        rebuild_orbit_lines();
     }
-    rebuild_orbit_lines();
     arm_distance_triggers();
 }

@@ -9,6 +9,7 @@
 #include "core/view_camera.h"
 #include "foundation/math3d.h"
 #include "solar_system/body_shapes.h"
+#include "solar_system/minor_planets.h"
 #include "solar_system/orientations.h"
 #include "solar_system/planets.h"
 #include "solar_system/satellites.h"
@@ -220,12 +221,16 @@ void update_target_position() {
         case target_satellite:
             target_point = valid_satellite(t.a) ? satellite_position(t.a) : vec3d{};
             break;
+        case target_minor_body:
+            // A number missing from the element files finds no row and sits at the origin.
+            target_point = minor_planet_position(find_minor_planet(t.a));
+            break;
         case target_deep_sky:
             target_point = deep_sky_point(t.a);
             break;
         default:
-            // Minor bodies, spacecraft and stars: the catalogues' lookups are not linked in yet;
-            // a missing entry sits at the origin, as the catalogues place one.
+            // Spacecraft and stars: the catalogues' lookups are not linked in yet; a missing
+            // entry sits at the origin, as the catalogues place one.
             target_point = {};
             break;
     }

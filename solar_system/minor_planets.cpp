@@ -4,14 +4,17 @@
 #include <cmath>
 
 #include "core/configuration.h"
+#include "core/view_aids.h"
+#include "core/view_camera.h"
+#include "core/view_targets.h"
 #include "foundation/astro.h"
+#include "foundation/math3d.h"
 #include "foundation/text_columns.h"
+#include "solar_system/labels.h"
+#include "solar_system/orbit_lines.h"
 
 std::vector<minor_planet> minor_planet_table;
 std::map<int, int> minor_planet_numbers;
-std::vector<minor_planet_label> minor_planet_labels;
-std::vector<minor_planet_orbit_line> minor_planet_orbit_lines;
-int asteroid_belt_label = -1;
 
 // Radii in km of the drawn ellipsoid (x, y, z) and the B-V colour index.
 const std::array<large_body_shape, 7> large_body_shapes = {{
@@ -27,8 +30,15 @@ const std::array<large_body_shape, 7> large_body_shapes = {{
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr int asteroid_belt_marker = 0;  // the only marker
 constexpr double label_offset_km = 1400.0;
+constexpr double ten_degrees = 0.17453292;
+// Beyond this distance from the target a body's annotations wait for the view to pull back.
+constexpr double target_reach_km = 10000.0;
+constexpr double target_orbit_fade_km = 1000000.0;
+constexpr double asteroid_fade_au = 3.0;
+constexpr double trans_neptunian_fade_au = 60.0;
+
+bool asteroid_belt_made = false;
 
 double au_pc() {
     return astro_units().au_in_pc;
@@ -38,10 +48,50 @@ bool valid_row(int row) {
     return row >= 0 && static_cast<std::size_t>(row) < minor_planet_table.size();
 }
 
-// Where the labels go until the solar system's label records take them.
-int add_minor_planet_label(minor_planet_label label) {
-    minor_planet_labels.push_back(std::move(label));
-    return static_cast<int>(minor_planet_labels.size()) - 1;
+double pc_per_km() {
+    return astro_units().pc_km_inv;
+}
+
+vec3d minus(const vec3d& a, const vec3d& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+// The labels and orbit lines ask the table what only it knows.
+void hand_queries_to_annotations() {
+    minor_planet_queries.trans_neptunian = is_trans_neptunian;
+    minor_planet_queries.major = is_major;
+    minor_planet_queries.label_alpha = minor_planet_label_alpha;
+    minor_planet_queries.orbit_alpha = minor_planet_orbit_alpha;
+    minor_planet_queries.build_orbit_points = build_minor_planet_orbit_points;
+}
+
+void list_asteroid_belt() {
+    const int marker = create_asteroid_belt_marker();
+    const object_ref belt{object_marker, marker, 0};
+    object_list.push_back(belt);
+    const int label = create_label("Asteroid Belt", "{小惑星|しょうわくせい}{帯|たい}", belt,
+                                   color_name_object, 1, config.object_name_size, 0);
+    object_list.push_back({object_label, label, 0});
+}
+
+// The two fades share everything but the reference distance near the target.
+struct fade_parts {
+    float size = 0;  // apparent size of the orbit
+    bool near_target = false;
+    double reference = 0;  // parsecs, by kind
+};
+
+fade_parts fades_of(int row, const view_state& view) {
+    fade_parts f;
+    const minor_planet& body = minor_planet_table[static_cast<std::size_t>(row)];
+    const vec3d p = minor_planet_position(row);
+    const double au = au_pc();
+    f.size = apparent_size_fade(minus(p, view.effective_camera.position), body.orbit.a * au,
+                                ten_degrees);
+    f.near_target = !(length_vec3d(minus(p, target_position())) > target_reach_km * pc_per_km());
+    f.reference =
+        (body.kind != minor_planet_asteroid ? trans_neptunian_fade_au : asteroid_fade_au) * au;
+    return f;
 }
 
 void find_large_bodies() {
@@ -53,10 +103,6 @@ void find_large_bodies() {
 }
 
 }  // namespace
-
-vec3d asteroid_belt_marker_position() {
-    return {2.5 * au_pc(), 0, 0};
-}
 
 bool minor_planet_orbit_from_elements(const minor_planet_elements& e, keplerian_orbit& orbit) {
     const double values[] = {
@@ -89,16 +135,12 @@ bool read_minor_planets(std::FILE* file, int kind) {
         minor_planet_numbers.emplace(body.number, static_cast<int>(minor_planet_table.size()) - 1);
     }
     const bool ok = !std::ferror(file);
-    if (kind == minor_planet_asteroid && asteroid_belt_label < 0) {
-        minor_planet_label belt;
-        belt.ref = {object_marker, asteroid_belt_marker, 0};
-        belt.colour = color_name_object;
-        belt.size = config.object_name_size;
-        belt.english = "Asteroid Belt";
-        belt.japanese = "{小惑星|しょうわくせい}{帯|たい}";
-        asteroid_belt_label = add_minor_planet_label(std::move(belt));
+    if (kind == minor_planet_asteroid && !asteroid_belt_made) {
+        asteroid_belt_made = true;
+        list_asteroid_belt();
     }
     find_large_bodies();
+    hand_queries_to_annotations();
     return ok;
 }
 
@@ -113,14 +155,12 @@ bool read_trans_neptunian_objects(std::FILE* file) {
 void clear_minor_planets() {
     minor_planet_table.clear();
     minor_planet_numbers.clear();
-    minor_planet_labels.clear();
-    minor_planet_orbit_lines.clear();
-    asteroid_belt_label = -1;
+    asteroid_belt_made = false;
 }
 
 bool read_small_object_names(std::FILE* file) {
     if (!file) return false;
-    const double offset = label_offset_km * astro_units().pc_km_inv;
+    const float offset = static_cast<float>(label_offset_km * pc_per_km());
     std::string line;
     while (read_text_line(line, file, small_object_line_room)) {
         small_object_name entry;
@@ -130,29 +170,30 @@ bool read_small_object_names(std::FILE* file) {
         const int row = find_minor_planet(static_cast<int>(entry.number));
         if (row < 0) continue;
         minor_planet& body = minor_planet_table[static_cast<std::size_t>(row)];
+        // A second line for the same body would draw a second label over the first.
+        if (body.label >= 0) continue;
         body.dwarf = entry.dwarf ? 1 : 0;
         body.major = entry.major ? 1 : 0;
-        minor_planet_label label;
-        label.ref = {object_minor_planet, row, 0};
-        label.colour = body.dwarf ? color_name_dwarf_planet : color_name_small_object;
-        label.size = body.dwarf ? config.dwarf_planet_name_size : config.small_object_name_size;
-        label.offset = offset;
-        label.english = std::move(entry.english);
-        label.japanese = std::move(entry.japanese);
-        body.label = add_minor_planet_label(std::move(label));
+        const bool dwarf = body.dwarf != 0;
+        const object_ref named{object_minor_planet, row, 0};
+        body.label = create_label(
+            entry.english, entry.japanese, named,
+            dwarf ? color_name_dwarf_planet : color_name_small_object, 1,
+            dwarf ? config.dwarf_planet_name_size : config.small_object_name_size, offset);
+        object_list.push_back({object_label, body.label, 0});
     }
     return !std::ferror(file);
 }
 
 void create_minor_planet_orbits() {
-    minor_planet_orbit_lines.clear();
     for (std::size_t row = 0; row < minor_planet_table.size(); ++row) {
         const minor_planet& body = minor_planet_table[row];
         if (body.label < 0) continue;
-        minor_planet_orbit_lines.push_back(
-            {{object_minor_planet, static_cast<int>(row), 0},
-             body.dwarf ? color_orbit_dwarf_planet : color_orbit_small_object,
-             config.orbit_width});
+        orbit_line line;
+        line.ref = {object_minor_planet, static_cast<int>(row), 0};
+        line.colour = body.dwarf ? color_orbit_dwarf_planet : color_orbit_small_object;
+        line.width = config.orbit_width;
+        add_orbit_line(line);
     }
 }
 
@@ -175,14 +216,16 @@ vec3d minor_planet_position(int row) {
     return {p.x * s, p.y * s, p.z * s};
 }
 
-void build_minor_planet_orbit_points(int row, std::vector<vec3d>& points) {
-    points.clear();
-    if (!valid_row(row)) return;
+void build_minor_planet_orbit_points(orbit_line& line) {
+    line.points.clear();
+    const int row = line.ref.index;
+    if (line.ref.kind != object_minor_planet || !valid_row(row)) return;
     const keplerian_orbit& orbit = minor_planet_table[static_cast<std::size_t>(row)].orbit;
     const double s = au_pc();
-    for (int i = 0; i < 200; ++i) {
-        const vec3d p = orbit_point_at_anomaly(orbit, 2 * pi * i / 200);
-        points.push_back({p.x * s, p.y * s, p.z * s});
+    line.points.reserve(orbit_point_count);
+    for (int i = 0; i < orbit_point_count; ++i) {
+        const vec3d p = orbit_point_at_anomaly(orbit, 2 * pi * i / orbit_point_count);
+        line.points.push_back({p.x * s, p.y * s, p.z * s});
     }
 }
 
@@ -207,6 +250,19 @@ void large_body_radii(int row, double& x_km, double& y_km, double& z_km) {
 
 void update_minor_planet_positions(double jd) {
     for (minor_planet& body : minor_planet_table) update_orbit_position(body.orbit, jd);
+}
+
+float minor_planet_label_alpha(int row, const view_state& view) {
+    if (!valid_row(row)) return 0;
+    const fade_parts f = fades_of(row, view);
+    return f.near_target ? f.size : f.size * fade_above_ratio(view.view_distance, f.reference);
+}
+
+float minor_planet_orbit_alpha(int row, const view_state& view) {
+    if (!valid_row(row)) return 0;
+    const fade_parts f = fades_of(row, view);
+    const double reference = f.near_target ? target_orbit_fade_km * pc_per_km() : f.reference;
+    return f.size * fade_above_ratio(view.view_distance, reference);
 }
 
 void draw_minor_planet_points(const view_state&) {}

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <string>
 #include <vector>
 
 #include "foundation/math_types.h"
@@ -39,49 +38,28 @@ struct large_body_shape {
 };
 extern const std::array<large_body_shape, 7> large_body_shapes;
 
-// A label the minor-planet readers make, with the fields of the solar system's label records.
-// Kept here until those records take them: label rows index minor_planet_labels.
-struct minor_planet_label {
-    object_ref ref;
-    int colour = 0;  // [Color] row
-    float alpha = 1;
-    float size = 1;     // [Color] name-size factor
-    double offset = 0;  // parsecs from the anchor
-    std::string english;
-    std::string japanese;  // may carry ruby markup
-};
-extern std::vector<minor_planet_label> minor_planet_labels;
-
-// The orbit line of a named object (its points: build_minor_planet_orbit_points).
-struct minor_planet_orbit_line {
-    object_ref ref;
-    int colour = 0;
-    float width = 1;
-};
-extern std::vector<minor_planet_orbit_line> minor_planet_orbit_lines;
-
-// The asteroid belt: its marker at (2.5 AU, 0, 0) in parsecs anchors its label.
-vec3d asteroid_belt_marker_position();
-extern int asteroid_belt_label;  // row in minor_planet_labels, -1 before "mp.dat" is read
-
 // The orbit of one element record; false, with nothing made, when its elements describe no
 // orbit (mean motion not positive, eccentricity negative, or numbers that are not finite).
 bool minor_planet_orbit_from_elements(const minor_planet_elements& elements,
                                       keplerian_orbit& orbit);
 
 // Appends the whole records of one element file (kind 0 "mp.dat", 1 "TNO.dat"); an incomplete
-// record at the end and records without an orbit are left out. After "mp.dat" the asteroid
-// belt's label is made; after each file the large bodies find their rows. False on a read error.
+// record at the end and records without an orbit are left out. After the first asteroid file the
+// asteroid belt's marker and label join the object list; after each file the large bodies find
+// their rows. The first call also hands the labels and orbit lines the table's queries. False on
+// a read error.
 bool read_minor_planets(std::FILE* file, int kind);
 // The loader's two steps.
 bool read_minor_planets(std::FILE* file);            // "mp.dat"
 bool read_trans_neptunian_objects(std::FILE* file);  // "TNO.dat"
-// Empties the table, the number map, the labels and the orbit lines.
+// Empties the table and the number map, so that the next asteroid file makes the belt again. The
+// labels, orbit lines and object-list entries already made stay: those lists never shrink.
 void clear_minor_planets();
 
-// Flags and labels from the names file (opened in text mode). False on a read error.
+// Flags and labels from the names file (opened in text mode); each label joins the object list.
+// A number named twice keeps its first line. False on a read error.
 bool read_small_object_names(std::FILE* file);
-// One orbit line per named object.
+// One orbit line per named object, its points empty until rebuild_orbit_lines.
 void create_minor_planet_orbits();
 // The large bodies found in the table into the object list.
 void register_large_bodies();
@@ -89,8 +67,9 @@ void register_large_bodies();
 int find_minor_planet(int number);  // the row, or -1
 // Current position in parsecs; the origin for a row out of range.
 vec3d minor_planet_position(int row);
-// 200 points of the row's orbit, parsecs.
-void build_minor_planet_orbit_points(int row, std::vector<vec3d>& points);
+struct orbit_line;
+// 200 points of the orbit of the line's row, parsecs; empty for a line that names no row.
+void build_minor_planet_orbit_points(orbit_line& line);
 bool is_trans_neptunian(int row);
 bool is_major(int row);
 // Zeros for a row without a large-body shape.
@@ -100,5 +79,11 @@ void large_body_radii(int row, double& x_km, double& y_km, double& z_km);
 void update_minor_planet_positions(double jd);
 
 struct view_state;
+// Fades of a row's label and orbit line: both shrink with the orbit's apparent size; away from
+// the target they wait until the view is past 3 AU (asteroids) or 60 AU (trans-Neptunian), and
+// the target's own orbit line waits for 1 million km. 0 for a row out of range.
+float minor_planet_label_alpha(int row, const view_state& view);
+float minor_planet_orbit_alpha(int row, const view_state& view);
+
 // Drawn in the frame; empty until that work comes.
 void draw_minor_planet_points(const view_state& state);

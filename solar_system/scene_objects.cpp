@@ -11,6 +11,7 @@
 #include "foundation/math3d.h"
 #include "solar_system/annotations.h"
 #include "solar_system/labels.h"
+#include "solar_system/minor_planets.h"
 #include "solar_system/oort_cloud.h"
 #include "solar_system/planets.h"
 #include "solar_system/satellites.h"
@@ -110,6 +111,8 @@ vec3d object_position(const object_ref& ref) {
         case object_satellite:
             return ref.index >= 0 && ref.index < satellite_count ? satellite_position(ref.index)
                                                                  : vec3d{};
+        case object_minor_planet:
+            return minor_planet_position(ref.index);
         case object_marker:
             return marker_position(ref.index);
         case object_distance_circle:
@@ -128,8 +131,7 @@ bool object_displayed(const object_ref& ref) {
         case object_satellite:
             return body_display_flag_set(1, body_flag_display);
         case object_minor_planet:
-            // Trans-Neptunian rows use group 3 once the minor-planet table tells them apart.
-            return body_display_flag_set(2, body_flag_display);
+            return body_display_flag_set(is_trans_neptunian(ref.index) ? 3 : 2, body_flag_display);
         case object_oort_cloud:
             return oort_cloud_shown.load();
         case object_distance_circle:

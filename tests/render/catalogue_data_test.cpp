@@ -14,7 +14,9 @@
 #include "deep_sky/ngc_catalogue.h"
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_catalogue_format.h"
+#include "solar_system/labels.h"
 #include "solar_system/minor_planets.h"
+#include "solar_system/orbit_lines.h"
 #include "solar_system/scene_objects.h"
 
 namespace {
@@ -28,6 +30,9 @@ class catalogue_data : public ::testing::Test {
             GTEST_SKIP() << "no default data set in " << dir;
         saved_directory = data_directory(data_dir_data).directory;
         saved_objects = object_list;
+        saved_labels = label_list;
+        saved_markers = marker_list;
+        saved_lines = orbit_line_list;
         set_data_directory(data_dir_data, dir);
         restore = true;
     }
@@ -35,6 +40,9 @@ class catalogue_data : public ::testing::Test {
         if (!restore) return;
         set_data_directory(data_dir_data, saved_directory);
         object_list = saved_objects;
+        label_list = saved_labels;
+        marker_list = saved_markers;
+        orbit_line_list = saved_lines;
         star_table.clear();
         hip_index.clear();
         star_names.clear();
@@ -45,6 +53,9 @@ class catalogue_data : public ::testing::Test {
     }
     std::string saved_directory;
     std::vector<object_ref> saved_objects;
+    std::vector<label_record> saved_labels;
+    std::vector<marker_object> saved_markers;
+    std::vector<orbit_line> saved_lines;
     bool restore = false;
 };
 
@@ -83,15 +94,19 @@ TEST_F(catalogue_data, every_required_catalogue_loads_with_its_known_objects) {
     EXPECT_EQ(body.dwarf, 1);
     EXPECT_NEAR(body.orbit.a, 2.77, 0.01);
     ASSERT_GE(body.label, 0);
-    EXPECT_EQ(minor_planet_labels[static_cast<std::size_t>(body.label)].english, "Ceres");
+    ASSERT_TRUE(valid_label(body.label));
+    EXPECT_EQ(label_list[static_cast<std::size_t>(body.label)].english, "Ceres");
     EXPECT_EQ(find_minor_planet(134340), -1);  // Pluto is a planet here
     for (const large_body_shape& shape : large_body_shapes) {
         const int row = find_minor_planet(shape.number);
         ASSERT_GE(row, 0) << shape.number;
         EXPECT_TRUE(is_trans_neptunian(row)) << shape.number;
     }
-    EXPECT_GE(asteroid_belt_label, 0);
-    EXPECT_FALSE(minor_planet_orbit_lines.empty());
+    EXPECT_EQ(marker_list.size(), saved_markers.size() + 1);  // the asteroid belt's
+    bool minor_planet_orbit = false;
+    for (const orbit_line& line : orbit_line_list)
+        minor_planet_orbit = minor_planet_orbit || line.ref.kind == object_minor_planet;
+    EXPECT_TRUE(minor_planet_orbit);
 }
 
 }  // namespace

@@ -5,78 +5,41 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/configuration.h"
+#include "minor_planet_fixture.h"
+#include "solar_system/labels.h"
+#include "solar_system/orbit_lines.h"
 
 namespace {
 
 constexpr double au_pc = 1.0 / 206264.806;  // one AU in parsecs
 constexpr double km_pc = 1.0 / 3.0856775814913673e13;
 
-struct file_closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
-
-file_ptr file_with(const std::string& bytes) {
-    file_ptr f(std::tmpfile());
-    if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f.get());
-        std::rewind(f.get());
-    }
-    return f;
-}
-
-// An orbit in the ecliptic with its perihelion on the x axis at the epoch.
-minor_planet_elements elements(std::int32_t number, float mean_motion, float eccentricity = 0.1f) {
-    minor_planet_elements e;
-    e.number = number;
-    e.epoch_jd = 2451545.0;
-    e.eccentricity = eccentricity;
-    e.mean_motion_deg_per_day = mean_motion;
-    return e;
-}
-
-std::string element_bytes(const std::vector<minor_planet_elements>& records) {
-    std::string bytes;
-    for (const auto& r : records) {
-        const auto b = encode_minor_planet_record(r);
-        bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
-    }
-    return bytes;
-}
-
-std::string name_line(long number, bool dwarf, bool major, const std::string& english,
-                      const std::string& japanese) {
-    std::string line;
-    EXPECT_TRUE(format_small_object_name_line({number, dwarf, major, english, japanese}, line));
-    return line + "\n";
-}
-
 class minor_planet_catalogue : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_minor_planets();
         saved_objects = object_list;
+        saved_labels = label_list;
+        saved_markers = marker_list;
+        saved_lines = orbit_line_list;
+        object_list.clear();
+        label_list.clear();
+        marker_list.clear();
+        orbit_line_list.clear();
     }
     void TearDown() override {
         clear_minor_planets();
         object_list = saved_objects;
+        label_list = saved_labels;
+        marker_list = saved_markers;
+        orbit_line_list = saved_lines;
     }
-    void read(const std::string& bytes, int kind) {
-        file_ptr f = file_with(bytes);
-        ASSERT_TRUE(f);
-        EXPECT_TRUE(read_minor_planets(f.get(), kind));
-    }
-    void read_names(const std::string& text) {
-        file_ptr f = file_with(text);
-        ASSERT_TRUE(f);
-        EXPECT_TRUE(read_small_object_names(f.get()));
-    }
+    static void read(const std::string& bytes, int kind) { read_element_file(bytes, kind); }
+    static void read_names(const std::string& text) { read_names_file(text); }
     // Ceres (1), the shared number 5, Eris (136199) and Sedna (90377).
     void read_both_files() {
         read(element_bytes({elements(1, 0.2142f), elements(5, 0.24f)}), minor_planet_asteroid);
@@ -84,7 +47,17 @@ class minor_planet_catalogue : public ::testing::Test {
                             elements(90377, 0.000254f, 0.85f)}),
              minor_planet_trans_neptunian);
     }
+    // The object-list entry that shows label row, or -1.
+    static int listed_label(int label) {
+        for (std::size_t i = 0; i < object_list.size(); ++i)
+            if (object_list[i].kind == object_label && object_list[i].index == label)
+                return static_cast<int>(i);
+        return -1;
+    }
     std::vector<object_ref> saved_objects;
+    std::vector<label_record> saved_labels;
+    std::vector<marker_object> saved_markers;
+    std::vector<orbit_line> saved_lines;
 };
 
 TEST_F(minor_planet_catalogue, both_files_fill_one_table_and_the_first_row_of_a_number_wins) {
@@ -121,11 +94,20 @@ TEST_F(minor_planet_catalogue, the_orbit_follows_from_the_mean_motion) {
     const vec3d p = minor_planet_position(0);
     EXPECT_NEAR(p.x / au_pc, 0.8, 1e-6);
     EXPECT_NEAR(p.y, 0.0, 1e-12);
-    std::vector<vec3d> points;
-    build_minor_planet_orbit_points(0, points);
-    ASSERT_EQ(points.size(), 200u);
-    EXPECT_NEAR(points[0].x / au_pc, 0.8, 1e-6);
-    EXPECT_NEAR(points[100].x / au_pc, -1.2, 1e-6);  // aphelion, a (1 + e)
+    orbit_line line;
+    line.ref = {object_minor_planet, 0, 0};
+    build_minor_planet_orbit_points(line);
+    ASSERT_EQ(line.points.size(), 200u);
+    EXPECT_NEAR(line.points[0].x / au_pc, 0.8, 1e-6);
+    EXPECT_NEAR(line.points[100].x / au_pc, -1.2, 1e-6);  // aphelion, a (1 + e)
+    // A line of another kind or of a row that does not exist is left empty.
+    for (const object_ref ref :
+         {object_ref{object_planet, 0, 0}, object_ref{object_minor_planet, 2, 0},
+          object_ref{object_minor_planet, -1, 0}}) {
+        line.ref = ref;
+        build_minor_planet_orbit_points(line);
+        EXPECT_TRUE(line.points.empty()) << ref.kind << " " << ref.index;
+    }
 }
 
 TEST_F(minor_planet_catalogue, records_without_an_orbit_and_a_cut_tail_are_left_out) {
@@ -140,42 +122,58 @@ TEST_F(minor_planet_catalogue, records_without_an_orbit_and_a_cut_tail_are_left_
     EXPECT_EQ(find_minor_planet(13), -1);
 }
 
-TEST_F(minor_planet_catalogue, the_asteroid_belt_is_labelled_once_after_the_asteroids) {
+TEST_F(minor_planet_catalogue, the_asteroid_belt_is_listed_once_after_the_asteroids) {
     read(element_bytes({elements(1, 0.2142f)}), minor_planet_trans_neptunian);
-    EXPECT_EQ(asteroid_belt_label, -1);
+    EXPECT_TRUE(marker_list.empty());
+    EXPECT_TRUE(label_list.empty());
     read(element_bytes({elements(2, 0.2f)}), minor_planet_asteroid);
-    ASSERT_EQ(asteroid_belt_label, 0);
-    const minor_planet_label& belt = minor_planet_labels[0];
+    // The marker, then its label, each with an entry of the object list.
+    ASSERT_EQ(marker_list.size(), 1u);
+    ASSERT_EQ(label_list.size(), 1u);
+    ASSERT_EQ(object_list.size(), 2u);
+    EXPECT_EQ(object_list[0].kind, object_marker);
+    EXPECT_EQ(object_list[0].index, 0);
+    EXPECT_EQ(object_list[1].kind, object_label);
+    EXPECT_EQ(object_list[1].index, 0);
+    const label_record& belt = label_list[0];
     EXPECT_EQ(belt.ref.kind, object_marker);
+    EXPECT_EQ(belt.ref.index, 0);
     EXPECT_EQ(belt.english, "Asteroid Belt");
     EXPECT_EQ(belt.japanese, "{小惑星|しょうわくせい}{帯|たい}");
     EXPECT_EQ(belt.colour, color_name_object);
+    EXPECT_EQ(belt.alpha, 1.0f);
     EXPECT_EQ(belt.size, config.object_name_size);
-    EXPECT_EQ(belt.offset, 0.0);
-    EXPECT_NEAR(asteroid_belt_marker_position().x / au_pc, 2.5, 1e-6);
+    EXPECT_EQ(belt.offset, 0.0f);
+    EXPECT_NEAR(label_position(0).x / au_pc, 2.5, 1e-6);
     read(element_bytes({elements(3, 0.2f)}), minor_planet_asteroid);
-    EXPECT_EQ(minor_planet_labels.size(), 1u);
+    EXPECT_EQ(label_list.size(), 1u);
+    EXPECT_EQ(object_list.size(), 2u);
 }
 
 TEST_F(minor_planet_catalogue, names_set_flags_labels_and_orbit_lines) {
     read_both_files();
-    const std::size_t first = minor_planet_labels.size();  // after the belt's
+    const std::size_t first = label_list.size();  // after the belt's
+    const std::size_t listed = object_list.size();
     read_names("% a comment line\n" + name_line(1, true, true, "Ceres", "ケレス") +
                name_line(5, false, false, "Astraea", "") +
                name_line(2, false, true, "Pallas", "パラス") +  // in no element file
-               "        D*no number\n" + name_line(136199, true, false, "Eris", "エリス"));
-    ASSERT_EQ(minor_planet_labels.size(), first + 3);
+               "        D*no number\n" + name_line(136199, true, false, "Eris", "エリス") +
+               name_line(1, false, false, "Ceres again", ""));  // the first line stands
+    ASSERT_EQ(label_list.size(), first + 3);
+    ASSERT_EQ(object_list.size(), listed + 3);
 
     const minor_planet& ceres = minor_planet_table[0];
     EXPECT_EQ(ceres.dwarf, 1);
     EXPECT_EQ(ceres.major, 1);
     ASSERT_EQ(ceres.label, static_cast<int>(first));
-    const minor_planet_label& label = minor_planet_labels[first];
+    EXPECT_EQ(listed_label(ceres.label), static_cast<int>(listed));
+    const label_record& label = label_list[first];
     EXPECT_EQ(label.english, "Ceres");
     EXPECT_EQ(label.japanese, "ケレス");
     EXPECT_EQ(label.ref.kind, object_minor_planet);
     EXPECT_EQ(label.ref.index, 0);
     EXPECT_EQ(label.colour, color_name_dwarf_planet);
+    EXPECT_EQ(label.alpha, 1.0f);
     EXPECT_EQ(label.size, config.dwarf_planet_name_size);
     EXPECT_NEAR(label.offset / km_pc, 1400.0, 1e-3);
     EXPECT_TRUE(is_major(0));
@@ -184,7 +182,7 @@ TEST_F(minor_planet_catalogue, names_set_flags_labels_and_orbit_lines) {
     const minor_planet& astraea = minor_planet_table[1];
     EXPECT_EQ(astraea.dwarf, 0);
     EXPECT_FALSE(is_major(1));
-    const minor_planet_label& plain = minor_planet_labels[static_cast<std::size_t>(astraea.label)];
+    const label_record& plain = label_list[static_cast<std::size_t>(astraea.label)];
     EXPECT_EQ(plain.japanese, "Astraea");
     EXPECT_EQ(plain.colour, color_name_small_object);
     EXPECT_EQ(plain.size, config.small_object_name_size);
@@ -192,14 +190,16 @@ TEST_F(minor_planet_catalogue, names_set_flags_labels_and_orbit_lines) {
     EXPECT_EQ(minor_planet_table[3].label, -1);
 
     create_minor_planet_orbits();
-    ASSERT_EQ(minor_planet_orbit_lines.size(), 3u);  // Ceres, Astraea, Eris
+    ASSERT_EQ(orbit_line_list.size(), 3u);  // Ceres, Astraea, Eris
     const int colours[] = {color_orbit_dwarf_planet, color_orbit_small_object,
                            color_orbit_dwarf_planet};
     const int rows[] = {0, 1, 2};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(minor_planet_orbit_lines[i].ref.index, rows[i]);
-        EXPECT_EQ(minor_planet_orbit_lines[i].colour, colours[i]);
-        EXPECT_EQ(minor_planet_orbit_lines[i].width, config.orbit_width);
+        EXPECT_EQ(orbit_line_list[i].ref.kind, object_minor_planet);
+        EXPECT_EQ(orbit_line_list[i].ref.index, rows[i]);
+        EXPECT_EQ(orbit_line_list[i].colour, colours[i]);
+        EXPECT_EQ(orbit_line_list[i].width, config.orbit_width);
+        EXPECT_TRUE(orbit_line_list[i].points.empty());
     }
 }
 
