@@ -210,12 +210,13 @@ inline bool wait_for_pixel(Display* display, Window window, int x, int y, Test t
 }
 
 // The main window of the process: titled "Celvan" like the splash window, but not of its
-// 512 x 384 size. 0 when none appears in time.
+// 512 x 384 size, nor one of the toolkit's 1 x 1 helper windows. 0 when none appears in time.
 inline Window wait_for_main_window(Display* display, pid_t pid) {
     const auto end = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < end) {
         for (Window w : celvan_windows(display, pid)) {
             const window_place place = place_of(display, w);
+            if (place.width < 16 || place.height < 16) continue;
             if (place.width != 512 || place.height != 384) return w;
         }
         std::this_thread::sleep_for(50ms);

@@ -1,0 +1,459 @@
+// The running program with the default data set, seen from outside: a display machine driven
+// by a controller made here from the wire format alone, and a standalone window driven by real
+// key events. Each test looks at the pixels of the captured view.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "program_harness.h"
+
+namespace {
+
+// ---- A controller built from the message table: length word, then the payload. ----
+
+using payload = std::vector<std::uint8_t>;
+
+void put_le(payload& p, std::size_t at, const void* value, std::size_t size) {
+    if (p.size() < at + size) p.resize(at + size);
+    // The machines of a show are little-endian, as the wire is.
+    std::memcpy(p.data() + at, value, size);
+}
+
+payload command_message(int code) {
+    return {1, static_cast<std::uint8_t>(code)};
+}
+payload byte_setting(int id, int value) {
+    return {2, static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(value)};
+}
+payload double_setting(int id, double value) {
+    payload p{6, static_cast<std::uint8_t>(id)};
+    put_le(p, 9, &value, 8);
+    return p;
+}
+payload surface_angles(float azimuth, float altitude) {
+    payload p{11};
+    put_le(p, 1, &azimuth, 4);
+    put_le(p, 5, &altitude, 4);
+    return p;
+}
+payload identity_start_orientation() {
+    payload p{9, 2};
+    const double q[4] = {1, 0, 0, 0};
+    put_le(p, 2, q, sizeof q);
+    return p;
+}
+
+struct controller_link {
+    int fd = -1;
+    ~controller_link() {
+        if (fd >= 0) close(fd);
+    }
+    // The display machine listens once its scene is loaded: keep trying until then.
+    bool connect_to(int port, std::chrono::seconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<std::uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                const int one = 1;
+                setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                return true;
+            }
+            close(fd);
+            fd = -1;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    bool send_message(const payload& p) {
+        const std::int32_t n = static_cast<std::int32_t>(p.size());
+        std::uint8_t frame[4];
+        std::memcpy(frame, &n, 4);
+        return send(fd, frame, 4, MSG_NOSIGNAL) == 4 &&
+               send(fd, p.data(), p.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(p.size());
+    }
+    // What a controller sends at start-up, then the date.
+    bool start_show(double julian_date) {
+        return send_message(identity_start_orientation()) && send_message(command_message(1)) &&
+               send_message(double_setting(1, julian_date));
+    }
+};
+
+// ---- Pictures ----
+
+struct picture {
+    int width = 0, height = 0;
+    std::vector<std::array<std::uint8_t, 3>> pixels;
+    const std::array<std::uint8_t, 3>& at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * width + x];
+    }
+    int brightness(int x, int y) const {
+        const auto& c = at(x, y);
+        return std::max({c[0], c[1], c[2]});
+    }
+};
+
+std::optional<picture> capture(Display* display, Window window) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(display, window, &a) || a.width <= 0 || a.height <= 0)
+        return std::nullopt;
+    XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    picture p;
+    p.width = a.width;
+    p.height = a.height;
+    p.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long v = XGetPixel(image, x, y);
+            p.pixels[static_cast<std::size_t>(y) * a.width + x] = {
+                static_cast<std::uint8_t>((v >> 16) & 0xff),
+                static_cast<std::uint8_t>((v >> 8) & 0xff), static_cast<std::uint8_t>(v & 0xff)};
+        }
+    XDestroyImage(image);
+    return p;
+}
+
+// With CELVAN_SCENE_SHOTS set, each capture is also written there as a PPM to look at.
+void keep_shot(const picture& p, const std::string& name) {
+    const char* directory = std::getenv("CELVAN_SCENE_SHOTS");
+    if (!directory) return;
+    std::ofstream out(std::string(directory) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << p.width << " " << p.height << "\n255\n";
+    for (const auto& c : p.pixels) out.write(reinterpret_cast<const char*>(c.data()), 3);
+}
+
+struct blob {
+    double x = 0, y = 0;  // centroid
+    int pixels = 0;
+    int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+    int peak = 0;
+};
+
+// Connected regions of pixels at least as bright as the threshold.
+std::vector<blob> bright_blobs(const picture& p, int threshold) {
+    std::vector<char> seen(p.pixels.size(), 0);
+    std::vector<blob> found;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * p.width + x;
+            if (seen[i] || p.brightness(x, y) < threshold) continue;
+            blob b;
+            b.min_x = b.max_x = x;
+            b.min_y = b.max_y = y;
+            stack.assign(1, {x, y});
+            seen[i] = 1;
+            while (!stack.empty()) {
+                const auto [cx, cy] = stack.back();
+                stack.pop_back();
+                ++b.pixels;
+                b.x += cx;
+                b.y += cy;
+                b.min_x = std::min(b.min_x, cx);
+                b.max_x = std::max(b.max_x, cx);
+                b.min_y = std::min(b.min_y, cy);
+                b.max_y = std::max(b.max_y, cy);
+                b.peak = std::max(b.peak, p.brightness(cx, cy));
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = cx + dx, ny = cy + dy;
+                    if (nx < 0 || ny < 0 || nx >= p.width || ny >= p.height) continue;
+                    const std::size_t j = static_cast<std::size_t>(ny) * p.width + nx;
+                    if (seen[j] || p.brightness(nx, ny) < threshold) continue;
+                    seen[j] = 1;
+                    stack.push_back({nx, ny});
+                }
+            }
+            b.x /= b.pixels;
+            b.y /= b.pixels;
+            found.push_back(b);
+        }
+    return found;
+}
+
+int differing_pixels(const picture& a, const picture& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a.pixels[i][c] - b.pixels[i][c]) > 24) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// Waits until the view shows something (a frame has been drawn) and the picture holds still.
+std::optional<picture> settled_capture(Display* display, Window window) {
+    std::optional<picture> last;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(500ms);
+        std::optional<picture> now = capture(display, window);
+        if (now && last && differing_pixels(*now, *last) == 0 && !bright_blobs(*now, 60).empty())
+            return now;
+        last = std::move(now);
+    }
+    return last;
+}
+
+// Alnilam, the middle star of Orion's belt (J2000): RA 5h36m12.8s, Dec -1d12m07s.
+constexpr double alnilam_ra_deg = 84.0533, alnilam_dec_deg = -1.2019;
+// The default landing place.
+constexpr double site_longitude_deg = 139.54, site_latitude_deg = 35.67;
+
+// A Julian date near 2026-01-20 at which Alnilam crosses the meridian of the landing place
+// (GMST from Meeus, Astronomical Algorithms, eq. 12.4, degrees).
+double alnilam_transit_julian_date() {
+    const double wanted_gmst = alnilam_ra_deg - site_longitude_deg;
+    double jd = 2461061.0;  // 2026-01-20 12:00 UT
+    for (int i = 0; i < 3; ++i) {
+        const double gmst = 280.46061837 + 360.98564736629 * (jd - 2451545.0);
+        double d = std::fmod(wanted_gmst - gmst, 360.0);
+        if (d < -180) d += 360;
+        if (d > 180) d -= 360;
+        jd += d / 360.98564736629;
+    }
+    return jd;
+}
+
+std::string data_directory_setting() {
+    const char* data = std::getenv("CELVAN_DATA_DIR");
+    const char* textures = std::getenv("CELVAN_TEXTURE_DIR");
+    std::string keys = "[Directory]\n";
+    if (data) keys += std::string("Data=") + data + "/\n";
+    if (textures) keys += std::string("Textures=") + textures + "/\n";
+    return keys;
+}
+
+class scene_capture_test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        if (!std::getenv("CELVAN_DATA_DIR"))
+            GTEST_SKIP() << "no default data set (CELVAN_DATA_DIR)";
+        if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", directory.path.c_str(), 1);
+        ASSERT_FALSE(directory.path.empty());
+        ASSERT_NE(x.display, nullptr);
+    }
+    // A display machine on its own port, in a window of its own.
+    void start_display(int port, int x0, int y0) {
+        std::ofstream ini(directory.path + "/celvan.ini");
+        ini << "[System]\nMultipleLaunch=1\n[Network]\nNetworkMode=1\nControler=0\nPort=" << port
+            << "\n[Window]\nWinX=" << x0 << "\nWinY=" << y0 << "\nWinW=480\nWinH=360\n"
+            << data_directory_setting();
+        ini.close();
+        start(display_program, directory.path, "display.log");
+    }
+    // The 3-D view: the child of a standalone frame, the frameless window itself in network mode.
+    Window view_window() {
+        if (!display_program.wait_for("window shown", start_timeout)) return 0;
+        const Window main_window = wait_for_main_window(x.display, display_program.pid);
+        if (!main_window) return 0;
+        const Window child = view_of(x.display, main_window);
+        return child ? child : main_window;
+    }
+
+    temp_directory directory;
+    x_display x;
+    program display_program;
+};
+
+// A top-level window of the process with this title (a question box, say).
+bool has_window_named(Display* display, pid_t pid, const std::string& title) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        const bool titled = XFetchName(display, children[i], &name) && name && title == name;
+        if (name) XFree(name);
+        XWindowAttributes a{};
+        if (!titled || !XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data) == Success &&
+            data) {
+            found =
+                items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+            XFree(data);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+bool wait_for_window_named(Display* display, pid_t pid, const std::string& title) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (has_window_named(display, pid, title)) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+bool wait_for_window_gone(Display* display, pid_t pid, const std::string& title) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (!has_window_named(display, pid, title)) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+int port_for(int offset) {
+    return 41000 + (getpid() % 4000) * 4 + offset;
+}
+
+}  // namespace
+
+TEST_F(scene_capture_test, surface_view_shows_the_stars_and_orions_belt_where_they_should_be) {
+    const int port = port_for(0);
+    start_display(port, 20, 20);
+    controller_link link;
+    ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
+    ASSERT_TRUE(link.start_show(alnilam_transit_julian_date()));
+    // Alnilam on the meridian stands due south at 90 - latitude + declination.
+    const float altitude = static_cast<float>(90.0 - site_latitude_deg + alnilam_dec_deg);
+    ASSERT_TRUE(link.send_message(surface_angles(0.0f, altitude)));
+    // Stars without names: the labels would cover the belt.
+    ASSERT_TRUE(link.send_message(byte_setting(5, 1)));
+    ASSERT_TRUE(link.send_message(command_message(4)));
+    const Window view = view_window();
+    ASSERT_NE(view, 0u) << display_program.output();
+    const std::optional<picture> shot = settled_capture(x.display, view);
+    ASSERT_TRUE(shot.has_value());
+    keep_shot(*shot, "orion");
+    const std::vector<blob> stars = bright_blobs(*shot, 60);
+    EXPECT_GE(stars.size(), 20u) << "too few stars in the sky";
+    // The belt: a bright star at the centre and two more on either side of it, about 1.4
+    // degrees away each (the view spans 45 degrees across its shorter side).
+    const double cx = shot->width / 2.0, cy = shot->height / 2.0;
+    const double pixels_per_degree = std::min(shot->width, shot->height) / 45.0;
+    const blob* centre = nullptr;
+    for (const blob& b : stars)
+        // Within a degree and a bit: the catalogue is of J2000 and the date 26 years later.
+        if (std::hypot(b.x - cx, b.y - cy) < 1.2 * pixels_per_degree && b.peak > 120) centre = &b;
+    ASSERT_NE(centre, nullptr) << "no bright star at the centre";
+    std::vector<const blob*> neighbours;
+    for (const blob& b : stars) {
+        const double d = std::hypot(b.x - centre->x, b.y - centre->y) / pixels_per_degree;
+        if (d > 1.0 && d < 1.9 && b.peak > 120) neighbours.push_back(&b);
+    }
+    // Facing south, west is to the right: Mintaka (north-west of Alnilam) stands up and to the
+    // right, Alnitak down and to the left. A sky mirrored east-west fails here.
+    bool opposite = false, upright = false;
+    for (const blob* a : neighbours)
+        for (const blob* b : neighbours) {
+            const double ax = a->x - centre->x, ay = a->y - centre->y;
+            const double bx = b->x - centre->x, by = b->y - centre->y;
+            const double cosine = (ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by));
+            if (cosine < -0.95) {
+                opposite = true;
+                if (ay < 0 && ax > 0) upright = true;
+            }
+        }
+    EXPECT_TRUE(opposite) << "no belt stars on either side of Alnilam";
+    EXPECT_TRUE(upright) << "the belt slants the wrong way";
+    link.send_message(command_message(2));
+    EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
+}
+
+TEST_F(scene_capture_test, space_view_of_saturn_shows_the_planet_and_its_rings) {
+    const int port = port_for(1);
+    start_display(port, 520, 20);
+    controller_link link;
+    ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
+    // 2017-09-01: the rings open about 27 degrees toward the Earth.
+    ASSERT_TRUE(link.start_show(2457997.5));
+    ASSERT_TRUE(link.send_message(command_message(17)));  // take off
+    ASSERT_TRUE(link.send_message(byte_setting(3, 7)));   // target Saturn
+    ASSERT_TRUE(link.send_message(command_message(4)));
+    const Window view = view_window();
+    ASSERT_NE(view, 0u) << display_program.output();
+    const std::optional<picture> shot = settled_capture(x.display, view);
+    ASSERT_TRUE(shot.has_value());
+    // The largest bright region is Saturn with its rings, near the centre, clearly wider than
+    // the globe alone would be (its flattening gives 1.1; the rings reach 2.3 radii).
+    keep_shot(*shot, "saturn");
+    // Saturn and its rings are the bright pixels of the middle of the view: the Milky Way
+    // behind stays below 100 of 255, orbit lines and labels are thin. Their spread is long
+    // and narrow (a globe alone, flattened by 0.1, would give about 1.1).
+    const int x0 = shot->width / 6, x1 = 5 * shot->width / 6;
+    const int y0 = shot->height / 6, y1 = 5 * shot->height / 6;
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (shot->brightness(x, y) >= 100) {
+                n += 1;
+                sx += x;
+                sy += y;
+                sxx += double(x) * x;
+                syy += double(y) * y;
+                sxy += double(x) * y;
+            }
+    ASSERT_GT(n, 1500) << "no planet in the middle of the view";
+    const double mx = sx / n, my = sy / n;
+    EXPECT_LT(std::hypot(mx - shot->width / 2.0, my - shot->height / 2.0), shot->height / 6.0);
+    const double cxx = sxx / n - mx * mx, cyy = syy / n - my * my, cxy = sxy / n - mx * my;
+    const double mean = (cxx + cyy) / 2,
+                 spread = std::sqrt((cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy);
+    EXPECT_GT(std::sqrt((mean + spread) / (mean - spread)), 1.4) << "no rings around the globe";
+    link.send_message(command_message(2));
+    EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
+}
+
+TEST_F(scene_capture_test, holding_an_arrow_key_turns_the_view) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    {
+        std::ofstream ini(directory.path + "/celvan.ini");
+        ini << "[System]\nMultipleLaunch=1\nLanguage=English\n[Window]\nWinX=20\nWinY=420\nWinW="
+               "480\nWinH=360\n"
+            << data_directory_setting();
+    }
+    start(display_program, directory.path, "standalone.log");
+    ASSERT_TRUE(display_program.wait_for("first frame drawn", start_timeout))
+        << display_program.output();
+    const Window main_window = wait_for_main_window(x.display, display_program.pid);
+    ASSERT_NE(main_window, 0u);
+    const Window view = view_window();
+    const std::optional<picture> before = settled_capture(x.display, view);
+    ASSERT_TRUE(before.has_value());
+    // Real key events (XTest) to the focused window, held for a second.
+    // The 3-D view is a native child window of the frame: it takes the keys.
+    const std::string id = std::to_string(view);
+    ASSERT_EQ(
+        std::system(
+            ("xdotool windowfocus --sync " + id + " keydown Left sleep 1 keyup Left").c_str()),
+        0);
+    const std::optional<picture> after = settled_capture(x.display, view);
+    ASSERT_TRUE(after.has_value());
+    keep_shot(*before, "before_turn");
+    keep_shot(*after, "after_turn");
+    EXPECT_GT(differing_pixels(*before, *after), 50) << "the view did not turn";
+    // Esc asks before quitting; Return takes the default answer, No, and the program goes on.
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id + " key Escape").c_str()), 0);
+    EXPECT_TRUE(wait_for_window_named(x.display, display_program.pid, "Exit"))
+        << "no question before quitting";
+    ASSERT_EQ(std::system("xdotool key Return"), 0);
+    EXPECT_TRUE(wait_for_window_gone(x.display, display_program.pid, "Exit"));
+    EXPECT_EQ(display_program.wait_exit(2s), -1) << "No ended the program";
+    EXPECT_TRUE(close_program(display_program, x.display)) << display_program.output();
+}
