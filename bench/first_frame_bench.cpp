@@ -1,0 +1,76 @@
+// The program's first frame at 1280 x 720 off-screen, with the default data set from
+// $CELVAN_DATA_DIR (and the textures from $CELVAN_TEXTURE_DIR when given): the whole scene set-up
+// of start-up, then the surface view on the Earth at 20:00 local time, drawn frame after frame.
+// CELVAN_BENCH_FRAME=file.png keeps the last frame to look at.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "core/configuration.h"
+#include "core/frame_composition.h"
+#include "core/gl_scene.h"
+#include "core/scene_init.h"
+#include "core/screen_geometry.h"
+#include "core/view_camera.h"
+#include "core/view_targets.h"
+#include "foundation/astro.h"
+#include "foundation/data_files.h"
+#include "foundation/gl_texture.h"
+#include "foundation/image_files.h"
+#include "platform/gl_offscreen.h"
+#include "solar_system/orbit_lines.h"
+#include "solar_system/time_hub.h"
+
+namespace {
+
+void bm_first_frame(benchmark::State& state) {
+    const char* data = std::getenv("CELVAN_DATA_DIR");
+    if (!data || !std::filesystem::exists(std::string(data) + "/hip.dat")) {
+        state.SkipWithError("CELVAN_DATA_DIR does not name a built data set");
+        return;
+    }
+    gl_offscreen_context context;
+    std::string error;
+    if (!open_gl_offscreen(context, 1280, 720, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    set_data_directory(data_dir_data, data);
+    if (const char* textures = std::getenv("CELVAN_TEXTURE_DIR"))
+        set_data_directory(data_dir_textures, textures);
+    reset_screen_geometry();
+    share_configuration();  // the fonts' faces, the texture settings
+    // The scene set-up of start-up without its window: catalogues, the Earth, 20:00 local.
+    set_body_display_defaults(config.city_lights);
+    load_catalogues();
+    init_gl_scene();
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glViewport(0, 0, 1280, 720);
+    view_mode = surface_view;
+    std::lock_guard<std::mutex> lock(scene_lock);
+    select_target(4);
+    const double start = start_julian_date(julian_date_now(), config.time_zone_dt);
+    simulation_time.current_jd.store(start);
+    update_time(start, true);
+    rebuild_orbit_lines();
+    for (auto _ : state) {
+        render_frame();
+        glFinish();
+    }
+    if (const char* path = std::getenv("CELVAN_BENCH_FRAME")) {
+        image_buffer frame;
+        alloc_image(frame, 1280, 720, 3);
+        if (read_pixels_to_image(frame, 0, 0, 1280, 720)) save_png(frame, path);
+    }
+    release_gl_scene();
+}
+BENCHMARK(bm_first_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
