@@ -295,6 +295,8 @@ TEST_F(network_program, displays_follow_the_controller_through_losses_and_end_on
     ASSERT_TRUE(controller.wait_for("sent byte setting 37 = 1", exit_timeout, 2))
         << controller.output();
     EXPECT_TRUE(controller.running()) << controller.output();
+    EXPECT_TRUE(controller.wait_for(":" + std::to_string(ports[2]) + " dropped", exit_timeout))
+        << controller.output();
     expect_displays_hold_controller_settings("a display lost", {0, 1}, 1);
     setting_values first_settings = controller.settled_sent_values();
 
@@ -322,14 +324,20 @@ TEST_F(network_program, displays_follow_the_controller_through_losses_and_end_on
 
     // Esc asks whether to end; Yes ends the controller with 0, and the displays wait again.
     ASSERT_TRUE(send_keys(second, "key Escape"));
-    const bool asked = eventually(
+    bool answered = false;
+    const bool question_closed = eventually(
         [&] {
-            for (Window w : shown_windows(x.display, controller.pid))
-                if (w != second) return send_keys(w, "key y");
-            return false;
+            bool shown = false;
+            for (Window w : shown_windows(x.display, controller.pid)) {
+                if (w == second) continue;
+                shown = true;
+                answered = send_keys(w, "key y") || answered;
+            }
+            if (shown) std::this_thread::sleep_for(300ms);
+            return answered && !shown;
         },
         exit_timeout);
-    EXPECT_TRUE(asked) << controller.output();
+    EXPECT_TRUE(question_closed) << controller.output();
     EXPECT_EQ(controller.wait_exit(exit_timeout), 0) << controller.output();
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(displays[i].wait_for("controller connection lost", exit_timeout, 2))
