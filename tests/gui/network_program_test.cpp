@@ -1,43 +1,71 @@
 // A show on loopback with real processes: one controller and three display machines, each in
-// its own directory with its own port and window, watched through their traces.
+// its own directory with its own port and window, watched through their traces and windows.
+// With CELVAN_TRACE set the controller traces "sent <setting> = <value>" for every message it
+// sends and a display machine "applied <setting> = <value>" for every message it has applied.
+// gtest first: Xlib defines macros (None, Bool) that clash with its names.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <thread>
+#include <map>
 
+#include "core/node_codec.h"
 #include "platform/net_socket.h"
+#include "program_harness.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-
-// Sanitizer builds start slowly.
-constexpr auto start_timeout = 90s;
-constexpr auto exit_timeout = 30s;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
+}
+
+// The text after the count-th occurrence of marker (the whole text for 0; "" when missing).
+std::string after_occurrence(const std::string& text, const std::string& marker,
+                             std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        at = text.find(marker, i == 0 ? 0 : at + 1);
+        if (at == std::string::npos) return {};
+    }
+    return text.substr(at);
+}
+
+// The last value of every setting in the lines "celvan: <verb> <setting> = <value>".
+using setting_values = std::map<std::string, std::string>;
+setting_values last_values(const std::string& text, const std::string& verb) {
+    setting_values values;
+    const std::string prefix = "celvan: " + verb + " ";
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        const std::size_t equals = line.find(" = ");
+        if (equals == std::string::npos) continue;
+        values[line.substr(prefix.size(), equals - prefix.size())] = line.substr(equals + 3);
+    }
+    return values;
+}
+
+// The settings of sent that a display holds otherwise, as "<setting>: <sent> / <applied>".
+std::string differences(const setting_values& sent, const setting_values& applied) {
+    std::string text;
+    for (const auto& [setting, value] : sent) {
+        const auto found = applied.find(setting);
+        const std::string held = found == applied.end() ? "(none)" : found->second;
+        if (held != value) text += setting + ": " + value + " / " + held + "\n";
+    }
+    return text;
+}
+
+template <typename Test>
+bool eventually(Test test, std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (test()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return test();
 }
 
 struct machine {
@@ -69,12 +97,7 @@ struct machine {
     // True when text appears count times in the current run's log in time.
     bool wait_for(const std::string& text, std::chrono::seconds timeout,
                   std::size_t count = 1) const {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            if (occurrences(output(), text) >= count) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        return eventually([&] { return occurrences(output(), text) >= count; }, timeout);
     }
     bool running() {
         if (pid <= 0) return false;
@@ -88,9 +111,9 @@ struct machine {
         waitpid(pid, nullptr, 0);
         pid = -1;
     }
-    int terminate() {
-        kill(pid, SIGTERM);
-        const auto end = std::chrono::steady_clock::now() + exit_timeout;
+    // Exit status, or -1 when the program did not end in time.
+    int wait_exit(std::chrono::seconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -100,6 +123,19 @@ struct machine {
             std::this_thread::sleep_for(20ms);
         }
         return -1;
+    }
+    // The settings this run has sent, once no new one has come for a while (damped motion
+    // goes on after its key is released).
+    setting_values settled_sent_values() const {
+        std::size_t before = occurrences(output(), "celvan: sent ");
+        const auto end = std::chrono::steady_clock::now() + exit_timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(700ms);
+            const std::size_t now = occurrences(output(), "celvan: sent ");
+            if (now == before) break;
+            before = now;
+        }
+        return last_values(output(), "sent");
     }
 };
 
@@ -114,68 +150,206 @@ void write_servers(const std::string& directory, const std::vector<int>& ports) 
     for (int port : ports) servers << "127.0.0.1 " << port << "\n";
 }
 
-}  // namespace
+// Real key events (XTEST) to the window, which takes the focus first: the control tick works
+// only while the window is active, and other tests' windows may hold the focus.
+bool send_keys(Window window, const std::string& keys) {
+    const std::string command =
+        "xdotool windowfocus --sync " + std::to_string(window) + " " + keys + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
 
-TEST(network_program, a_controller_and_three_displays_connect_survive_losses_and_reconnect) {
-    char pattern[] = "/tmp/celvan-net-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
-    machine displays[3];
-    std::vector<int> ports;
-    for (int i = 0; i < 3; ++i) {
-        displays[i].directory = root + "/display" + std::to_string(i);
-        std::filesystem::create_directories(displays[i].directory);
-        ports.push_back(free_port());
-        std::ofstream ini(displays[i].directory + "/celvan.ini");
-        ini << "[System]\nMultipleLaunch=1\n[Network]\nNetworkMode=1\nControler=0\nPort="
-            << ports.back() << "\n[Window]\nWinX=" << 10 + 330 * i
-            << "\nWinY=10\nWinW=320\nWinH=240\n";
+// The shown top-level windows of a process, whatever their titles (a question box has its own).
+std::vector<Window> shown_windows(Display* display, pid_t pid) {
+    std::vector<Window> found;
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data) == Success &&
+            data) {
+            if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                found.push_back(children[i]);
+            XFree(data);
+        }
     }
-    machine controller;
-    controller.directory = root + "/controller";
-    std::filesystem::create_directories(controller.directory);
-    {
+    if (children) XFree(children);
+    return found;
+}
+
+// The wire effect of "Exit All" on one display machine, sent as a controller would.
+bool send_quit(int port) {
+    std::string error;
+    socket_handle s(connect_to_node("127.0.0.1", port, 5000, error));
+    if (s.fd < 0) return false;
+    const auto frame = frame_node_payload(encode_command(node_command_quit));
+    return send_all(s.fd, frame.data(), frame.size());
+}
+
+class network_program : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+        ASSERT_FALSE(root.path.empty());
+        ASSERT_NE(x.display, nullptr);
+        if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", root.path.c_str(), 1);
+        for (int i = 0; i < 3; ++i) {
+            displays[i].directory = root.path + "/display" + std::to_string(i);
+            std::filesystem::create_directories(displays[i].directory);
+            ports.push_back(free_port());
+            std::ofstream ini(displays[i].directory + "/celvan.ini");
+            ini << "[System]\nMultipleLaunch=1\n[Network]\nNetworkMode=1\nControler=0\nPort="
+                << ports.back() << "\n[Window]\nWinX=" << placement(i).x
+                << "\nWinY=" << placement(i).y << "\nWinW=320\nWinH=240\n";
+        }
+        controller.directory = root.path + "/controller";
+        std::filesystem::create_directories(controller.directory);
         std::ofstream ini(controller.directory + "/celvan.ini");
         ini << "[System]\nMultipleLaunch=1\n[Network]\nNetworkMode=1\nControler=1\n"
                "[Window]\nWinX=10\nWinY=300\nWinW=320\nWinH=240\n";
     }
-    write_servers(controller.directory, ports);
 
+    static window_place placement(int display) { return {10 + 330 * display, 10, 320, 240}; }
+
+    // The controller's window, once it has drawn.
+    Window start_controller(const std::vector<int>& served) {
+        write_servers(controller.directory, served);
+        controller.start();
+        if (!controller.wait_for("first frame drawn", start_timeout)) return 0;
+        return wait_for_main_window(x.display, controller.pid);
+    }
+
+    // Every display of the list holds, after its connected-th controller connection, the last
+    // value of every setting the controller's current run has sent.
+    void expect_displays_hold_controller_settings(const char* when,
+                                                  std::initializer_list<int> which,
+                                                  std::size_t connected) {
+        SCOPED_TRACE(when);
+        const setting_values sent = controller.settled_sent_values();
+        for (int i : which) {
+            std::string missing;
+            const bool same = eventually(
+                [&] {
+                    const std::string since =
+                        after_occurrence(displays[i].output(), "controller connected", connected);
+                    missing = differences(sent, last_values(since, "applied"));
+                    return missing.empty();
+                },
+                exit_timeout);
+            EXPECT_TRUE(same) << "display " << i << " (setting: sent / applied):\n" << missing;
+        }
+    }
+
+    temp_directory root;
+    x_display x;
+    machine displays[3];
+    machine controller;
+    std::vector<int> ports;
+};
+
+TEST_F(network_program, displays_follow_the_controller_through_losses_and_end_on_quit) {
     for (auto& d : displays) d.start();
     for (auto& d : displays)
         ASSERT_TRUE(d.wait_for("waiting for the controller", start_timeout)) << d.output();
-    controller.start();
-    // The handshake: every display gets the ready command and opens its window.
-    for (auto& d : displays) {
-        EXPECT_TRUE(d.wait_for("controller connected", start_timeout)) << d.output();
-        EXPECT_TRUE(d.wait_for("window shown", start_timeout)) << d.output();
-    }
-    ASSERT_TRUE(controller.wait_for("first frame drawn", start_timeout)) << controller.output();
+    const Window first = start_controller(ports);
+    ASSERT_NE(first, 0u) << controller.output();
+    // The handshake: every display gets the ready command and opens its window where its own
+    // configuration puts it.
     EXPECT_EQ(occurrences(controller.output(), "connected to 127.0.0.1"), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(displays[i].wait_for("controller connected", start_timeout))
+            << displays[i].output();
+        ASSERT_TRUE(displays[i].wait_for("first frame drawn", start_timeout))
+            << displays[i].output();
+        const std::vector<Window> windows = celvan_windows(x.display, displays[i].pid);
+        ASSERT_EQ(windows.size(), 1u) << "display " << i;
+        const window_place at = place_of(x.display, windows[0]), wanted = placement(i);
+        EXPECT_EQ(std::tie(at.x, at.y, at.width, at.height),
+                  std::tie(wanted.x, wanted.y, wanted.width, wanted.height))
+            << "display " << i;
+    }
 
-    // A display dies: the controller goes on.
+    // Keys on the controller: key help on, city lights toggled, the view turned for a while.
+    ASSERT_TRUE(send_keys(first, "key F1 key L keydown Left sleep 0.4 keyup Left"));
+    ASSERT_TRUE(controller.wait_for("sent byte setting 37 = 1", exit_timeout))
+        << controller.output();
+    const setting_values sent = controller.settled_sent_values();
+    for (const char* setting : {"byte setting 37", "body flags 0", "surface angles"})
+        EXPECT_TRUE(sent.count(setting)) << setting << " not sent:\n" << controller.output();
+    expect_displays_hold_controller_settings("first controller", {0, 1, 2}, 1);
+
+    // A display dies: the controller goes on serving the others.
     displays[2].kill_now();
-    std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(controller.running());
+    ASSERT_TRUE(send_keys(first, "key F1 keydown Right sleep 0.3 keyup Right key F1"));
+    ASSERT_TRUE(controller.wait_for("sent byte setting 37 = 1", exit_timeout, 2))
+        << controller.output();
+    EXPECT_TRUE(controller.running()) << controller.output();
+    EXPECT_TRUE(controller.wait_for(":" + std::to_string(ports[2]) + " dropped", exit_timeout))
+        << controller.output();
+    expect_displays_hold_controller_settings("a display lost", {0, 1}, 1);
+    setting_values first_settings = controller.settled_sent_values();
 
-    // The controller dies: the displays wait for the next one, which they accept.
+    // The controller dies: the displays keep what they had and wait for the next one.
     controller.kill_now();
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(displays[i].wait_for("controller connection lost", exit_timeout))
             << displays[i].output();
-        // One frame is drawn on the loss, so that the waiting caption shows.
-        EXPECT_TRUE(displays[i].wait_for("first frame drawn", start_timeout))
-            << displays[i].output();
         EXPECT_TRUE(displays[i].running());
+        EXPECT_EQ(celvan_windows(x.display, displays[i].pid).size(), 1u) << "display " << i;
     }
-    write_servers(controller.directory, {ports[0], ports[1]});
-    controller.start();
+
+    // A new controller is accepted, and what it changes reaches the displays: key help goes
+    // off (on, then off again) where the first controller left it on.
+    const Window second = start_controller({ports[0], ports[1]});
+    ASSERT_NE(second, 0u) << controller.output();
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(displays[i].wait_for("controller connected", start_timeout, 2))
             << displays[i].output();
-    ASSERT_TRUE(controller.wait_for("first frame drawn", start_timeout)) << controller.output();
+    EXPECT_EQ(first_settings["byte setting 37"], "1");
+    ASSERT_TRUE(send_keys(second, "key F1 key F1 keydown Up sleep 0.3 keyup Up"));
+    ASSERT_TRUE(controller.wait_for("sent byte setting 37 = 0", exit_timeout))
+        << controller.output();
+    expect_displays_hold_controller_settings("second controller", {0, 1}, 2);
 
-    EXPECT_EQ(controller.terminate(), 0) << controller.output();
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(displays[i].terminate(), 0) << displays[i].output();
-    std::filesystem::remove_all(root);
+    // Esc asks whether to end; Yes ends the controller with 0, and the displays wait again.
+    ASSERT_TRUE(send_keys(second, "key Escape"));
+    bool answered = false;
+    const bool question_closed = eventually(
+        [&] {
+            bool shown = false;
+            for (Window w : shown_windows(x.display, controller.pid)) {
+                if (w == second) continue;
+                shown = true;
+                answered = send_keys(w, "key y") || answered;
+            }
+            if (shown) std::this_thread::sleep_for(300ms);
+            return answered && !shown;
+        },
+        exit_timeout);
+    EXPECT_TRUE(question_closed) << controller.output();
+    EXPECT_EQ(controller.wait_exit(exit_timeout), 0) << controller.output();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(displays[i].wait_for("controller connection lost", exit_timeout, 2))
+            << displays[i].output();
+
+    // "Exit All" reaches a display machine as the quit command: each one ends with 0.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(send_quit(ports[static_cast<std::size_t>(i)])) << "display " << i;
+        EXPECT_EQ(displays[i].wait_exit(exit_timeout), 0) << displays[i].output();
+        EXPECT_TRUE(displays[i].output().find("quit received") != std::string::npos)
+            << displays[i].output();
+    }
 }
+
+}  // namespace
