@@ -114,8 +114,8 @@ bool animation_step(control_state& s) {
         integrate_lever(s.surface_altitude, s.altitude_input);
         if (std::fabs(s.surface_azimuth.velocity) > rest ||
             std::fabs(s.surface_altitude.velocity) > rest) {
-            float az = s.world.surface_azimuth() + s.surface_azimuth.step;
-            if (az > 360) az -= 360;
+            // Wrapped whole, so that no step, however large, leaves 0..360.
+            float az = std::fmod(s.world.surface_azimuth() + s.surface_azimuth.step, 360.0f);
             if (az < 0) az += 360;
             const float alt =
                 std::clamp(s.world.surface_altitude() + s.surface_altitude.step, 0.0f, 90.0f);

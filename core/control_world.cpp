@@ -149,7 +149,8 @@ void control_tick() {
         apply_control_configuration(control);
         configured = true;
     }
-    control.sky_radius = static_cast<float>(sky_sphere_radius());
+    // The surface view turns against the sky sphere's own radius (FarZ / 2 at 45 degrees).
+    control.sky_radius = celestial_sphere_radius();
     process_input_tick(control);
 }
 

@@ -7,8 +7,16 @@ namespace {
 
 int stderr_message_box(void*, const std::string& caption, const std::string& text, unsigned style) {
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-    // No one can answer: take the default button, which is the first one.
-    return (style & 0xF) == mb_yes_no ? mb_result_yes : mb_result_ok;
+    // No one can answer: take the default button, the first unless the style names the second.
+    const bool second = (style & mb_def_button2) != 0;
+    switch (style & 0xF) {
+        case mb_yes_no:
+            return second ? mb_result_no : mb_result_yes;
+        case mb_ok_cancel:
+            return second ? mb_result_cancel : mb_result_ok;
+        default:
+            return mb_result_ok;
+    }
 }
 
 int cancelled_save_dialog(std::string&, const std::vector<file_filter>&, const std::string&) {

@@ -1,4 +1,5 @@
 #include "foundation/message_box.h"
+#include "platform/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ int scripted_dialog(std::string& path, const std::vector<file_filter>&, const st
 }
 
 class dialogs : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         set_message_box_backend(recording_box);
         set_save_dialog_backend(scripted_dialog);
@@ -78,12 +79,9 @@ TEST_F(dialogs, save_as_appends_the_chosen_filters_extension_when_none_was_typed
         int index;
         std::string result;
     } rows[] = {
-        {"/tmp/shot", 2, "/tmp/shot.png"},
-        {"/tmp/shot", 1, "/tmp/shot.jpg"},
-        {"/tmp/shot.jpeg", 2, "/tmp/shot.jpeg"},
-        {"/tmp/v1.2/shot", 2, "/tmp/v1.2/shot.png"},
-        {"/tmp/.hidden", 2, "/tmp/.hidden.png"},
-        {"/tmp/shot", 3, "/tmp/shot"},
+        {"/tmp/shot", 2, "/tmp/shot.png"},       {"/tmp/shot", 1, "/tmp/shot.jpg"},
+        {"/tmp/shot.jpeg", 2, "/tmp/shot.jpeg"}, {"/tmp/v1.2/shot", 2, "/tmp/v1.2/shot.png"},
+        {"/tmp/.hidden", 2, "/tmp/.hidden.png"}, {"/tmp/shot", 3, "/tmp/shot"},
     };
     for (const auto& r : rows) {
         answer = {r.typed, r.index};
@@ -115,6 +113,23 @@ TEST(dialog_fallback, without_a_window_the_save_dialog_cancels) {
     std::string name = "keep";
     EXPECT_EQ(choose_save_file(name, image_filters, "t"), -1);
     EXPECT_EQ(name, "keep");
+}
+
+TEST(dialog_fallback, without_a_window_a_box_takes_its_default_button) {
+    set_message_box_backend(nullptr);
+    struct row {
+        unsigned style;
+        int answer;
+    };
+    const row rows[] = {
+        {mb_ok, mb_result_ok},
+        {mb_yes_no | mb_icon_question, mb_result_yes},
+        {mb_yes_no | mb_icon_question | mb_def_button2, mb_result_no},
+        {mb_ok_cancel, mb_result_ok},
+        {mb_ok_cancel | mb_def_button2, mb_result_cancel},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(platform_message_box(nullptr, "c", "t", r.style), r.answer) << r.style;
 }
 
 TEST(filter_extension, first_pattern_names_it) {

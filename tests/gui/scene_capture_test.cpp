@@ -195,18 +195,105 @@ int differing_pixels(const picture& a, const picture& b) {
     return n;
 }
 
-// Waits until the view shows something (a frame has been drawn) and the picture holds still.
-std::optional<picture> settled_capture(Display* display, Window window) {
-    std::optional<picture> last;
+// Captures until the view holds still and passes the test (a frame drawn before the last
+// message was applied may hold still too), or 30 s pass; gives the last settled picture.
+template <class Test>
+std::optional<picture> settled_capture(Display* display, Window window, Test accept) {
+    std::optional<picture> last, settled;
     const auto end = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(500ms);
         std::optional<picture> now = capture(display, window);
-        if (now && last && differing_pixels(*now, *last) == 0 && !bright_blobs(*now, 60).empty())
-            return now;
+        if (now && last && differing_pixels(*now, *last) == 0) {
+            settled = now;
+            if (accept(*now)) return now;
+        }
         last = std::move(now);
     }
-    return last;
+    return settled ? settled : last;
+}
+std::optional<picture> settled_capture(Display* display, Window window) {
+    return settled_capture(display, window,
+                           [](const picture& p) { return !bright_blobs(p, 60).empty(); });
+}
+
+// What the sky around Orion's belt shows. The view spans 45 degrees across its shorter side.
+struct belt_finding {
+    std::size_t stars = 0;
+    bool centre = false;    // a bright star at the centre: Alnilam
+    bool opposite = false;  // two more on either side of it, 1 to 1.9 degrees away
+    bool upright = false;   // the upper one to the right
+    bool all() const { return stars >= 20 && centre && opposite && upright; }
+};
+
+belt_finding find_belt(const picture& shot) {
+    belt_finding f;
+    const std::vector<blob> stars = bright_blobs(shot, 60);
+    f.stars = stars.size();
+    const double cx = shot.width / 2.0, cy = shot.height / 2.0;
+    const double pixels_per_degree = std::min(shot.width, shot.height) / 45.0;
+    const blob* centre = nullptr;
+    for (const blob& b : stars)
+        // Within a degree and a bit: the catalogue is of J2000 and the date 26 years later.
+        if (std::hypot(b.x - cx, b.y - cy) < 1.2 * pixels_per_degree && b.peak > 120) centre = &b;
+    if (!centre) return f;
+    f.centre = true;
+    std::vector<const blob*> neighbours;
+    for (const blob& b : stars) {
+        const double d = std::hypot(b.x - centre->x, b.y - centre->y) / pixels_per_degree;
+        if (d > 1.0 && d < 1.9 && b.peak > 120) neighbours.push_back(&b);
+    }
+    // Facing south, west is to the right: Mintaka (north-west of Alnilam) stands up and to the
+    // right, Alnitak down and to the left. A sky mirrored east-west fails here.
+    for (const blob* a : neighbours)
+        for (const blob* b : neighbours) {
+            const double ax = a->x - centre->x, ay = a->y - centre->y;
+            const double bx = b->x - centre->x, by = b->y - centre->y;
+            const double cosine = (ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by));
+            if (cosine < -0.95) {
+                f.opposite = true;
+                if (ay < 0 && ax > 0) f.upright = true;
+            }
+        }
+    return f;
+}
+
+// Saturn and its rings are the bright pixels of the middle of the view: the Milky Way behind
+// stays below 100 of 255, orbit lines and labels are thin. Their spread is long and narrow (a
+// globe alone, flattened by 0.1, would give about 1.1; the rings reach 2.3 radii).
+struct planet_finding {
+    double pixels = 0;
+    double offset = 0;      // of their centroid from the view's centre, pixels
+    double elongation = 0;  // ratio of the spread's two axes
+    bool all(const picture& p) const {
+        return pixels > 1500 && offset < p.height / 6.0 && elongation > 1.4;
+    }
+};
+
+planet_finding find_ringed_planet(const picture& shot) {
+    planet_finding f;
+    const int x0 = shot.width / 6, x1 = 5 * shot.width / 6;
+    const int y0 = shot.height / 6, y1 = 5 * shot.height / 6;
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (shot.brightness(x, y) >= 100) {
+                n += 1;
+                sx += x;
+                sy += y;
+                sxx += double(x) * x;
+                syy += double(y) * y;
+                sxy += double(x) * y;
+            }
+    f.pixels = n;
+    if (n < 2) return f;
+    const double mx = sx / n, my = sy / n;
+    f.offset = std::hypot(mx - shot.width / 2.0, my - shot.height / 2.0);
+    const double cxx = sxx / n - mx * mx, cyy = syy / n - my * my, cxy = sxy / n - mx * my;
+    const double mean = (cxx + cyy) / 2,
+                 spread = std::sqrt((cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy);
+    f.elongation = mean - spread > 0 ? std::sqrt((mean + spread) / (mean - spread)) : 0;
+    return f;
 }
 
 // Alnilam, the middle star of Orion's belt (J2000): RA 5h36m12.8s, Dec -1d12m07s.
@@ -338,40 +425,15 @@ TEST_F(scene_capture_test, surface_view_shows_the_stars_and_orions_belt_where_th
     ASSERT_TRUE(link.send_message(command_message(4)));
     const Window view = view_window();
     ASSERT_NE(view, 0u) << display_program.output();
-    const std::optional<picture> shot = settled_capture(x.display, view);
+    const std::optional<picture> shot =
+        settled_capture(x.display, view, [](const picture& p) { return find_belt(p).all(); });
     ASSERT_TRUE(shot.has_value());
     keep_shot(*shot, "orion");
-    const std::vector<blob> stars = bright_blobs(*shot, 60);
-    EXPECT_GE(stars.size(), 20u) << "too few stars in the sky";
-    // The belt: a bright star at the centre and two more on either side of it, about 1.4
-    // degrees away each (the view spans 45 degrees across its shorter side).
-    const double cx = shot->width / 2.0, cy = shot->height / 2.0;
-    const double pixels_per_degree = std::min(shot->width, shot->height) / 45.0;
-    const blob* centre = nullptr;
-    for (const blob& b : stars)
-        // Within a degree and a bit: the catalogue is of J2000 and the date 26 years later.
-        if (std::hypot(b.x - cx, b.y - cy) < 1.2 * pixels_per_degree && b.peak > 120) centre = &b;
-    ASSERT_NE(centre, nullptr) << "no bright star at the centre";
-    std::vector<const blob*> neighbours;
-    for (const blob& b : stars) {
-        const double d = std::hypot(b.x - centre->x, b.y - centre->y) / pixels_per_degree;
-        if (d > 1.0 && d < 1.9 && b.peak > 120) neighbours.push_back(&b);
-    }
-    // Facing south, west is to the right: Mintaka (north-west of Alnilam) stands up and to the
-    // right, Alnitak down and to the left. A sky mirrored east-west fails here.
-    bool opposite = false, upright = false;
-    for (const blob* a : neighbours)
-        for (const blob* b : neighbours) {
-            const double ax = a->x - centre->x, ay = a->y - centre->y;
-            const double bx = b->x - centre->x, by = b->y - centre->y;
-            const double cosine = (ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by));
-            if (cosine < -0.95) {
-                opposite = true;
-                if (ay < 0 && ax > 0) upright = true;
-            }
-        }
-    EXPECT_TRUE(opposite) << "no belt stars on either side of Alnilam";
-    EXPECT_TRUE(upright) << "the belt slants the wrong way";
+    const belt_finding belt = find_belt(*shot);
+    EXPECT_GE(belt.stars, 20u) << "too few stars in the sky";
+    EXPECT_TRUE(belt.centre) << "no bright star at the centre";
+    EXPECT_TRUE(belt.opposite) << "no belt stars on either side of Alnilam";
+    EXPECT_TRUE(belt.upright) << "the belt slants the wrong way";
     link.send_message(command_message(2));
     EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
 }
@@ -388,34 +450,14 @@ TEST_F(scene_capture_test, space_view_of_saturn_shows_the_planet_and_its_rings) 
     ASSERT_TRUE(link.send_message(command_message(4)));
     const Window view = view_window();
     ASSERT_NE(view, 0u) << display_program.output();
-    const std::optional<picture> shot = settled_capture(x.display, view);
+    const std::optional<picture> shot = settled_capture(
+        x.display, view, [](const picture& p) { return find_ringed_planet(p).all(p); });
     ASSERT_TRUE(shot.has_value());
-    // The largest bright region is Saturn with its rings, near the centre, clearly wider than
-    // the globe alone would be (its flattening gives 1.1; the rings reach 2.3 radii).
     keep_shot(*shot, "saturn");
-    // Saturn and its rings are the bright pixels of the middle of the view: the Milky Way
-    // behind stays below 100 of 255, orbit lines and labels are thin. Their spread is long
-    // and narrow (a globe alone, flattened by 0.1, would give about 1.1).
-    const int x0 = shot->width / 6, x1 = 5 * shot->width / 6;
-    const int y0 = shot->height / 6, y1 = 5 * shot->height / 6;
-    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (shot->brightness(x, y) >= 100) {
-                n += 1;
-                sx += x;
-                sy += y;
-                sxx += double(x) * x;
-                syy += double(y) * y;
-                sxy += double(x) * y;
-            }
-    ASSERT_GT(n, 1500) << "no planet in the middle of the view";
-    const double mx = sx / n, my = sy / n;
-    EXPECT_LT(std::hypot(mx - shot->width / 2.0, my - shot->height / 2.0), shot->height / 6.0);
-    const double cxx = sxx / n - mx * mx, cyy = syy / n - my * my, cxy = sxy / n - mx * my;
-    const double mean = (cxx + cyy) / 2,
-                 spread = std::sqrt((cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy);
-    EXPECT_GT(std::sqrt((mean + spread) / (mean - spread)), 1.4) << "no rings around the globe";
+    const planet_finding saturn = find_ringed_planet(*shot);
+    EXPECT_GT(saturn.pixels, 1500) << "no planet in the middle of the view";
+    EXPECT_LT(saturn.offset, shot->height / 6.0);
+    EXPECT_GT(saturn.elongation, 1.4) << "no rings around the globe";
     link.send_message(command_message(2));
     EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
 }
@@ -443,7 +485,8 @@ TEST_F(scene_capture_test, holding_an_arrow_key_turns_the_view) {
         std::system(
             ("xdotool windowfocus --sync " + id + " keydown Left sleep 1 keyup Left").c_str()),
         0);
-    const std::optional<picture> after = settled_capture(x.display, view);
+    const std::optional<picture> after = settled_capture(
+        x.display, view, [&](const picture& p) { return differing_pixels(*before, p) > 50; });
     ASSERT_TRUE(after.has_value());
     keep_shot(*before, "before_turn");
     keep_shot(*after, "after_turn");
