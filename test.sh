@@ -8,6 +8,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/nul
 cmake --build "$build" -j"$(nproc)"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 export SDL_AUDIODRIVER=dummy
+# No shader cache on disk: tests leave nothing in the home directory, and LeakSanitizer's exit
+# check has crashed on the cache's writer thread.
+export MESA_SHADER_CACHE_DISABLE=true
 # System libraries keep some allocations for the life of the process; see tests/lsan.supp.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 ctest_cmd=(ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300)
