@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/node_messages.h"
 #include "foundation/math_types.h"
 
 inline constexpr int max_node_payload = 1024;
@@ -38,12 +39,6 @@ enum node_command : int {
     node_command_moving_frame = 3,
     node_command_still_frame = 4,
     node_command_last = 19,
-};
-
-enum node_blob_kind : int {
-    blob_orbit_camera = 0,       // yaw, pitch, distance: three float32
-    blob_trajectory_switch = 1,  // spacecraft 0..4, flag
-    blob_start_orientation = 2,  // w, x, y, z: four float64
 };
 
 inline constexpr int body_flag_group_limit = 4;

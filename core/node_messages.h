@@ -7,6 +7,13 @@
 
 #include "foundation/math_types.h"
 
+// The kinds of a blob message (type 9).
+enum node_blob_kind : int {
+    blob_orbit_camera = 0,       // yaw, pitch, distance: three float32
+    blob_trajectory_switch = 1,  // spacecraft 0..4, flag
+    blob_start_orientation = 2,  // w, x, y, z: four float64
+};
+
 // Senders: each takes send_lock, builds its payload, frames it and sends it to every display
 // machine in turn; true only when every machine took the whole message.
 bool send_command(int code);

@@ -572,7 +572,7 @@ void set_trajectory_display(int spacecraft, bool shown) {
     if (is_controller()) {
         const std::uint8_t data[2] = {static_cast<std::uint8_t>(spacecraft),
                                       static_cast<std::uint8_t>(shown ? 1 : 0)};
-        outgoing.blob(blob_trajectory, data, sizeof data);
+        outgoing.blob(blob_trajectory_switch, data, sizeof data);
     }
 }
 
@@ -591,7 +591,7 @@ void restore_base_orientation(const quatd& orientation) {
         const double values[4] = {q.w, q.x, q.y, q.z};
         std::uint8_t data[32];
         std::memcpy(data, values, sizeof data);
-        outgoing.blob(blob_base_orientation, data, sizeof data);
+        outgoing.blob(blob_start_orientation, data, sizeof data);
     }
 }
 
@@ -785,10 +785,10 @@ void apply_blob(int kind, const std::uint8_t* data, std::size_t length) {
             std::memcpy(v, data, sizeof v);
             return set_orbit_camera(v[0], v[1], v[2]);
         }
-        case blob_trajectory:
+        case blob_trajectory_switch:
             if (length < 2) return;
             return set_trajectory_display(data[0], data[1] != 0);
-        case blob_base_orientation: {
+        case blob_start_orientation: {
             if (length < 32) return;
             double v[4];
             std::memcpy(v, data, sizeof v);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/node_messages.h"
 #include "foundation/math_types.h"
 
 // Byte setting ids of message type 2.
@@ -75,7 +76,6 @@ enum int_setting_id : int {
     int_sequence_countdown = 2,
     int_current_image_index = 3,
 };
-enum blob_kind : int { blob_orbit_camera = 0, blob_trajectory = 1, blob_base_orientation = 2 };
 
 // Where a controller's messages go: the network senders (core/node_messages.h). Tests put
 // recording functions here.

@@ -160,31 +160,7 @@ bool send_keys(Window window, const std::string& keys) {
 
 // The shown top-level windows of a process, whatever their titles (a question box has its own).
 std::vector<Window> shown_windows(Display* display, pid_t pid) {
-    std::vector<Window> found;
-    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return found;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display, children[i], &attributes) ||
-            attributes.map_state != IsViewable)
-            continue;
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                               &format, &items, &after, &data) == Success &&
-            data) {
-            if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-                found.push_back(children[i]);
-            XFree(data);
-        }
-    }
-    if (children) XFree(children);
-    return found;
+    return process_windows(display, pid, [&](Window w) { return window_shown(display, w); });
 }
 
 // The wire effect of "Exit All" on one display machine, sent as a controller would.

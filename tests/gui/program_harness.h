@@ -117,34 +117,55 @@ struct x_display {
     }
 };
 
-// The top-level windows of a process titled "Celvan".
-inline std::vector<Window> celvan_windows(Display* display, pid_t pid) {
-    std::vector<Window> found;
+// The process that owns a top-level window (_NET_WM_PID), -1 when it says none.
+inline pid_t window_pid(Display* display, Window window) {
     const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = -1;
+    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success &&
+        data) {
+        if (items == 1) pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+inline std::string window_title(Display* display, Window window) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display, window, &name) && name) title = name;
+    if (name) XFree(name);
+    return title;
+}
+
+inline bool window_shown(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The top-level windows of a process that pass the test.
+template <class Test>
+std::vector<Window> process_windows(Display* display, pid_t pid, Test test) {
+    std::vector<Window> found;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
         return found;
-    for (unsigned i = 0; i < count; ++i) {
-        char* name = nullptr;
-        const bool titled =
-            XFetchName(display, children[i], &name) && name && std::string(name) == "Celvan";
-        if (name) XFree(name);
-        if (!titled) continue;
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                               &format, &items, &after, &data) == Success &&
-            data) {
-            if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-                found.push_back(children[i]);
-            XFree(data);
-        }
-    }
+    for (unsigned i = 0; i < count; ++i)
+        if (test(children[i]) && window_pid(display, children[i]) == pid)
+            found.push_back(children[i]);
     if (children) XFree(children);
     return found;
+}
+
+// The top-level windows of a process titled "Celvan".
+inline std::vector<Window> celvan_windows(Display* display, pid_t pid) {
+    return process_windows(display, pid,
+                           [&](Window w) { return window_title(display, w) == "Celvan"; });
 }
 
 struct window_place {

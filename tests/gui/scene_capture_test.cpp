@@ -358,35 +358,11 @@ class scene_capture_test : public ::testing::Test {
     program display_program;
 };
 
-// A top-level window of the process with this title (a question box, say).
+// A shown top-level window of the process with this title (a question box, say).
 bool has_window_named(Display* display, pid_t pid, const std::string& title) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return false;
-    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
-    bool found = false;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        const bool titled = XFetchName(display, children[i], &name) && name && title == name;
-        if (name) XFree(name);
-        XWindowAttributes a{};
-        if (!titled || !XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable)
-            continue;
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                               &format, &items, &after, &data) == Success &&
-            data) {
-            found =
-                items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
-            XFree(data);
-        }
-    }
-    if (children) XFree(children);
-    return found;
+    return !process_windows(display, pid, [&](Window w) {
+                return window_shown(display, w) && window_title(display, w) == title;
+            }).empty();
 }
 bool wait_for_window_named(Display* display, pid_t pid, const std::string& title) {
     const auto end = std::chrono::steady_clock::now() + 20s;
