@@ -12,7 +12,9 @@ export SDL_AUDIODRIVER=dummy
 # check has crashed on the cache's writer thread.
 export MESA_SHADER_CACHE_DISABLE=true
 # System libraries keep some allocations for the life of the process; see tests/lsan.supp.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
+# Thread-local storage is not scanned: GCC 12's leak checker crashes, depending on the process
+# layout, on the dynamic TLS of Mesa's software driver. Unscanned roots can only add reports.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0:use_tls=0}
 ctest_cmd=(ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300)
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
   xvfb-run -a -s "-screen 0 1280x1024x24" "${ctest_cmd[@]}"
