@@ -2,10 +2,7 @@
 // $CELVAN_DATA_DIR (and the textures from $CELVAN_TEXTURE_DIR when given): the whole scene set-up
 // of start-up, then the surface view on the Earth at 20:00 local time, drawn frame after frame.
 // CELVAN_BENCH_FRAME=file.png keeps the last frame to look at.
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-#include <benchmark/benchmark.h>
+#include "frame_bench.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,8 +18,6 @@
 #include "core/view_targets.h"
 #include "foundation/astro.h"
 #include "foundation/data_files.h"
-#include "foundation/gl_texture.h"
-#include "foundation/image_files.h"
 #include "platform/gl_offscreen.h"
 #include "solar_system/orbit_lines.h"
 #include "solar_system/time_hub.h"
@@ -37,7 +32,7 @@ void bm_first_frame(benchmark::State& state) {
     }
     gl_offscreen_context context;
     std::string error;
-    if (!open_gl_offscreen(context, 1280, 720, error)) {
+    if (!open_gl_offscreen(context, bench_frame_width, bench_frame_height, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -50,9 +45,7 @@ void bm_first_frame(benchmark::State& state) {
     set_body_display_defaults(config.city_lights);
     load_catalogues();
     init_gl_scene();
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glViewport(0, 0, 1280, 720);
+    use_bench_frame();
     view_mode = surface_view;
     std::lock_guard<std::mutex> lock(scene_lock);
     select_target(4);
@@ -60,15 +53,7 @@ void bm_first_frame(benchmark::State& state) {
     simulation_time.current_jd.store(start);
     update_time(start, true);
     rebuild_orbit_lines();
-    for (auto _ : state) {
-        render_frame();
-        glFinish();
-    }
-    if (const char* path = std::getenv("CELVAN_BENCH_FRAME")) {
-        image_buffer frame;
-        alloc_image(frame, 1280, 720, 3);
-        if (read_pixels_to_image(frame, 0, 0, 1280, 720)) save_png(frame, path);
-    }
+    time_frames(state);
     release_gl_scene();
 }
 BENCHMARK(bm_first_frame)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -27,7 +27,9 @@ image_buffer capture_like_image() {
             const bool star = (noise >> 24) == 0;
             p[0] = star ? 255 : static_cast<std::uint8_t>(x * 40 / frame_width);
             p[1] = star ? 255 : static_cast<std::uint8_t>(y * 60 / frame_height);
-            p[2] = star ? 255 : static_cast<std::uint8_t>(30 + (x + y) * 50 / (frame_width + frame_height));
+            p[2] =
+                star ? 255
+                     : static_cast<std::uint8_t>(30 + (x + y) * 50 / (frame_width + frame_height));
         }
     return image;
 }
@@ -50,9 +52,8 @@ void write_to_memory(benchmark::State& state, Write write) {
 
 void png_level(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    write_to_memory(state, [level](const image_buffer& im, std::FILE* f) {
-        return write_png(im, f, level);
-    });
+    write_to_memory(
+        state, [level](const image_buffer& im, std::FILE* f) { return write_png(im, f, level); });
 }
 BENCHMARK(png_level)->Arg(9)->Arg(6)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -61,7 +62,9 @@ void jpeg_default_quality(benchmark::State& state) {
 }
 BENCHMARK(jpeg_default_quality)->Unit(benchmark::kMillisecond);
 
-void tga_frame(benchmark::State& state) { write_to_memory(state, write_tga); }
+void tga_frame(benchmark::State& state) {
+    write_to_memory(state, write_tga);
+}
 BENCHMARK(tga_frame)->Unit(benchmark::kMillisecond);
 
 void avi_frame(benchmark::State& state) {

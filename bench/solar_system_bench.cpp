@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/configuration.h"
+
 #include "core/frame_composition.h"
 #include "core/gl_scene.h"
 #include "core/screen_geometry.h"
@@ -21,6 +22,8 @@
 #include "solar_system/planets.h"
 #include "solar_system/scene_objects.h"
 #include "solar_system/time_hub.h"
+
+#include "frame_bench.h"
 
 namespace {
 
@@ -63,15 +66,13 @@ void list_solar_system_bodies() {
 void bm_space_view_frame(benchmark::State& state) {
     gl_offscreen_context context;
     std::string error;
-    if (!open_gl_offscreen(context, 1280, 720, error)) {
+    if (!open_gl_offscreen(context, bench_frame_width, bench_frame_height, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     reset_screen_geometry();
     init_gl_scene();
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glViewport(0, 0, 1280, 720);
+    use_bench_frame();
     init_planet_elements();
     reset_body_display_flags();
     list_solar_system_bodies();
@@ -83,15 +84,7 @@ void bm_space_view_frame(benchmark::State& state) {
     const double radius = planet_equatorial_radius(target == 7 ? 5 : 2) * astro_units().pc_km_inv;
     set_view_distance(8 * radius * 2000.0 / 617.3);
     update_view_anchor();
-    for (auto _ : state) {
-        render_frame();
-        glFinish();
-    }
-    if (const char* path = std::getenv("CELVAN_BENCH_FRAME")) {
-        image_buffer frame;
-        alloc_image(frame, 1280, 720, 3);
-        if (read_pixels_to_image(frame, 0, 0, 1280, 720)) save_png(frame, path);
-    }
+    time_frames(state);
     release_gl_scene();
     body_textures = {};
 }
