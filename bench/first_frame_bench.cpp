@@ -9,10 +9,11 @@
 #include <mutex>
 #include <string>
 
+#include "app/control_commands.h"
 #include "core/configuration.h"
-#include "core/frame_composition.h"
-#include "core/gl_scene.h"
-#include "core/scene_init.h"
+#include "app/frame_composition.h"
+#include "app/gl_scene.h"
+#include "app/scene_init.h"
 #include "core/screen_geometry.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "core/configuration.h"
-#include "core/node_connections.h"
+#include "app/node_connections.h"
 #include "core/node_messages.h"
 
 namespace {

@@ -7,10 +7,11 @@
 #include <mutex>
 #include <string>
 
+#include "app/control_commands.h"
 #include "core/configuration.h"
 
-#include "core/frame_composition.h"
-#include "core/gl_scene.h"
+#include "app/frame_composition.h"
+#include "app/gl_scene.h"
 #include "core/screen_geometry.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
@@ -21,6 +22,7 @@
 #include "solar_system/body_drawing.h"
 #include "solar_system/planets.h"
 #include "solar_system/scene_objects.h"
+#include "solar_system/target_position.h"
 #include "solar_system/time_hub.h"
 
 #include "frame_bench.h"

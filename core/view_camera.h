@@ -3,7 +3,7 @@
 // Scene coordinates are parsecs; screen quantities are in the units of the screen geometry.
 //
 // Locking: the camera and the view distance are written by the tick, the main thread and the
-// listener, each under scene_lock (solar_system/time_hub.h); the frame holds it too, so the
+// listener, each under scene_lock (core/scene_lock.h); the frame holds it too, so the
 // view_state it builds is one consistent snapshot.
 #include <atomic>
 #include <cmath>
@@ -75,9 +75,6 @@ void set_camera_scale(camera_record& camera, double scale);
 // position = point - distance x forward.
 void set_camera_back_from(camera_record& camera, const vec3d& point, double distance);
 
-void place_camera(view_state& out, int width, int height);
-void build_view_state(double julian_date, const camera_record& camera, view_state& out, int width,
-                      int height);
 // The pitch (radians) that turns the view toward the horizon at distance d from the centre of a
 // planet of radius r: 0 from 2r outward, 95 degrees from 1.002r inward.
 double near_planet_pitch(double distance, double radius);
@@ -90,9 +87,9 @@ double field_of_view_factor();
 double view_scale();
 double view_scale(double distance);
 double view_distance();
-// Stores d, at most 2e13 pc and, for a planet target, at least 0.0005 x its radius; a value
-// that is not finite or not positive is refused (false) and the distance stays.
-bool set_view_distance(double d);
+// Stores d as it is; set_view_distance (solar_system/target_position.h) checks and clamps it
+// for the current target first.
+void store_view_distance(double d);
 float pixel_angle(int width, int height);
 view_frustum near_frustum(int width, int height);
 view_frustum far_frustum(int width, int height);

@@ -1,26 +1,14 @@
 #include "core/view_targets.h"
 
 #include <atomic>
-#include <cmath>
-#include <numbers>
 
+#include "core/body_numbers.h"
 #include "core/configuration.h"
 #include "core/display_settings.h"
-#include "core/view_camera.h"
-#include "foundation/math3d.h"
-#include "solar_system/body_shapes.h"
-#include "solar_system/minor_planets.h"
-#include "solar_system/orientations.h"
-#include "solar_system/planets.h"
-#include "solar_system/satellites.h"
+#include "foundation/units.h"
 
 namespace {
 
-// IAU 2012 B2 au (149 597 870.7 km) and IAU 2015 B2 parsec (648000/pi au): km per parsec.
-constexpr double km_per_parsec = 149597870.7 * 648000.0 / std::numbers::pi;
-constexpr double parsecs_per_km = 1.0 / km_per_parsec;
-constexpr double parsecs_per_au = 149597870.7 * parsecs_per_km;
-constexpr double minor_body_radius_km = 2000.0;
 constexpr double spacecraft_distance = 10000.0 * parsecs_per_km;
 
 constexpr target_record row(std::uint8_t kind, int a, int b, int c, double distance) {
@@ -46,27 +34,13 @@ bool valid_group(int group) {
     return group >= 0 && group < body_flag_group_count;
 }
 
-int planet_of(const target_record& t) {
-    return (t.b >= 0 && t.b < planet_count) ? t.b : 2;
-}
-
-bool valid_satellite(int i) {
-    return i >= 0 && i < satellite_count;
-}
-
-double satellite_radius_km(int i, bool surface) {
-    if (!valid_satellite(i)) return 0;
-    return satellite_semi_axes(i, surface).x;
-}
-
-vec3d scaled(const vec3d& v, double s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
-vec3d added(const vec3d& a, const vec3d& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
+std::array<vec3d, star_point_count> star_points{};
 
 }  // namespace
+
+int target_planet_of(const target_record& t) {
+    return (t.b >= 0 && t.b < planet_count) ? t.b : planet_earth;
+}
 
 const std::array<target_record, target_count> target_table = {
     row(target_free_point, 0, 0, 0, 1),
@@ -135,12 +109,26 @@ bool current_target_is_planet() {
 
 int current_target_planet() {
     const target_record& t = current_target_record();
-    return t.target_kind == target_planet ? planet_of(t) : 2;
+    return t.target_kind == target_planet ? target_planet_of(t) : planet_earth;
 }
 
 void set_target_point(const vec3d& p) {
     target_point = p;
     anchor_point = p;
+}
+
+void set_view_anchor(const vec3d& p) {
+    anchor_point = p;
+}
+
+vec3d star_point(int index) {
+    if (index < 0 || index >= star_point_count) return {};
+    return star_points[static_cast<std::size_t>(index)];
+}
+
+void set_star_point(int index, const vec3d& position_pc) {
+    if (index < 0 || index >= star_point_count) return;
+    star_points[static_cast<std::size_t>(index)] = position_pc;
 }
 
 vec3d target_position() {
@@ -149,93 +137,6 @@ vec3d target_position() {
 
 vec3d view_anchor_position() {
     return anchor_point;
-}
-
-double planet_drawn_radius_km(int planet, bool surface) {
-    if (planet < 0 || planet >= planet_count) return 0;
-    return body_radius(planet, surface);
-}
-
-double target_radius() {
-    const target_record& t = current_target_record();
-    const bool surface = view_mode == surface_view;
-    switch (t.target_kind) {
-        case target_sun:
-            return sun_radius_km * (surface ? 1.0 : magnification_factor(1)) * parsecs_per_km;
-        case target_planet:
-            return planet_drawn_radius_km(planet_of(t), surface) * parsecs_per_km;
-        case target_satellite:
-            return satellite_radius_km(t.a, surface) * parsecs_per_km;
-        case target_minor_body:
-            return surface ? 0 : minor_body_radius_km * parsecs_per_km;
-        default:
-            return 0;
-    }
-}
-
-double target_viewing_distance(int id) {
-    if (id < 0 || id >= target_count) return 0;
-    const target_record& t = target_table[static_cast<std::size_t>(id)];
-    switch (t.target_kind) {
-        case target_free_point:
-            return 0;
-        case target_sun:
-            return 2 * parsecs_per_au * magnification_factor(1);
-        case target_planet:
-            return 30 * planet_drawn_radius_km(planet_of(t), false) * parsecs_per_km;
-        case target_satellite:
-            return 30 * satellite_radius_km(t.a, false) * parsecs_per_km;
-        case target_minor_body:
-            return 30 * 1000.0 * parsecs_per_km;
-        default:
-            return t.viewing_distance;
-    }
-}
-
-void update_view_anchor() {
-    const target_record& t = current_target_record();
-    const double r = target_radius();
-    if (view_mode == space_view) {
-        // The surface point that faces the camera.
-        anchor_point = added(target_point, scaled(current_camera.forward, -r));
-    } else if (t.target_kind == target_planet) {
-        const vec3d up =
-            body_surface_direction(config.landing_latitude, config.landing_longitude, planet_of(t));
-        anchor_point = added(target_point, scaled(up, r));
-    } else {
-        anchor_point = target_point;
-    }
-}
-
-void update_target_position() {
-    const target_record& t = current_target_record();
-    switch (t.target_kind) {
-        case target_free_point:
-            break;
-        case target_sun:
-            target_point = {};
-            break;
-        case target_planet:
-            target_point = planet_position(planet_of(t));
-            break;
-        case target_satellite:
-            target_point = valid_satellite(t.a) ? satellite_position(t.a) : vec3d{};
-            break;
-        case target_minor_body:
-            // A number missing from the element files finds no row and sits at the origin.
-            target_point = minor_planet_position(find_minor_planet(t.a));
-            break;
-        case target_deep_sky:
-            target_point = deep_sky_point(t.a);
-            break;
-        default:
-            // Spacecraft and stars: the catalogues' lookups are not linked in yet; a missing
-            // entry sits at the origin, as the catalogues place one.
-            target_point = {};
-            break;
-    }
-    anchor_point = target_point;
-    update_view_anchor();
 }
 
 int landing_mode() {

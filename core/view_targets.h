@@ -3,7 +3,7 @@
 // placed from, and the display flags of the bodies.
 //
 // Locking: the target point and the anchor are written by update_target_position (the time hub)
-// and read by the frame; both run under scene_lock (solar_system/time_hub.h).
+// and read by the frame; both run under scene_lock (core/scene_lock.h).
 #include <array>
 #include <cstdint>
 
@@ -50,30 +50,23 @@ bool current_target_is_planet();
 // The planet of the current target (0 Mercury .. 8 Pluto); 2 (the Earth) when it is none.
 int current_target_planet();
 
+// The planet that target record t names (0 Mercury .. 8 Pluto); the Earth for a bad index.
+int target_planet_of(const target_record& t);
+
+// Sets the target point and the view anchor with it.
 void set_target_point(const vec3d& p);
+void set_view_anchor(const vec3d& p);
 vec3d target_position();
 vec3d view_anchor_position();
 
-// The current target's radius in parsecs (0 for kinds without one).
-double target_radius();
-// The recommended viewing distance of target id in parsecs; 0 for a free point or a bad id.
-double target_viewing_distance(int id);
-
-void update_view_anchor();
-// Recomputes the target point for the current date, then the view anchor.
-void update_target_position();
-
-// Makes id the current target, follows it, and zooms out to its viewing distance when that is
-// larger than the current view distance (as change_view_distance: sent to the display
-// machines). False (nothing changes) for an id outside 0..29.
-bool select_target(int id);
-// The zoom-out rule alone, for the current target.
-void zoom_out_to_target();
+// The positions of the four star targets (rows 20 to 23, by their index b), filled when the
+// star catalogue is read; an index outside 0..3 is ignored.
+constexpr int star_point_count = 4;
+vec3d star_point(int index);
+void set_star_point(int index, const vec3d& position_pc);
 
 // Landing mode: 0 Horizontal (the view pitches toward the horizon near a planet), 1 SurfaceView.
 int landing_mode();
-// The replicated setter (byte id 12); defined with the other setters.
-void set_landing_mode(int mode);
 
 // Body display flags: groups 0 planets, 1 satellites, 2 minor planets, 3 trans-Neptunian objects.
 enum body_flag_bits : std::uint8_t {
@@ -94,5 +87,3 @@ void reset_body_display_flags();
 // The defaults with the city lights of the Earth as given.
 void set_body_display_defaults(bool city_lights);
 
-// Radius in km of planet i as drawn (with the size magnification in force for the view).
-double planet_drawn_radius_km(int planet, bool surface_view);

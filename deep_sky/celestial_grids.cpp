@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/gl_scene.h"
+#include "core/gl_lists.h"
 #include "core/view_camera.h"
 #include "foundation/celestial_frames.h"
 #include "foundation/outline_font.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/display_settings.h"
-#include "core/frame_composition.h"
+#include "core/frame_hook.h"
 #include "core/view_aids.h"
 #include "core/view_camera.h"
 #include "deep_sky/celestial_grids.h"

@@ -5,8 +5,8 @@
 
 #include "core/configuration.h"
 #include "core/display_settings.h"
-#include "core/frame_composition.h"
-#include "core/gl_scene.h"
+#include "core/frame_hook.h"
+#include "core/gl_lists.h"
 #include "core/view_camera.h"
 #include "deep_sky/surface_sky.h"
 #include "foundation/math3d.h"

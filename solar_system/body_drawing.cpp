@@ -6,7 +6,7 @@
 
 #include "core/configuration.h"
 #include "core/display_settings.h"
-#include "core/splash.h"
+#include "core/loading_status.h"
 #include "core/view_aids.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"

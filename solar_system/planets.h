@@ -1,14 +1,12 @@
 #pragma once
 // Keplerian orbits and their solver, the planets' mean elements and positions, and the one
 // solar_system_state that the time hub writes. Scene frame: ecliptic J2000, parsecs, Sun at the
-// origin. Readers on other threads hold scene_lock (solar_system/time_hub.h).
+// origin. Readers on other threads hold scene_lock (core/scene_lock.h).
 #include <array>
 #include <atomic>
 
+#include "core/body_numbers.h"
 #include "foundation/math_types.h"
-
-constexpr int planet_count = 9;      // 0 Mercury .. 8 Pluto
-constexpr int satellite_count = 45;  // 0 the Moon .. 44 Charon
 
 // One orbit. a is in the caller's unit (AU for planets and minor planets); angles in degrees.
 struct keplerian_orbit {

@@ -9,8 +9,8 @@
 #include "solar_system/orientations.h"
 #include "solar_system/planets.h"
 #include "solar_system/spacecraft.h"
+#include "solar_system/target_position.h"
 
-std::mutex scene_lock;
 time_state simulation_time;
 
 namespace {

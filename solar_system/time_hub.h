@@ -11,7 +11,7 @@
 #include <atomic>
 #include <mutex>
 
-extern std::mutex scene_lock;
+#include "core/scene_lock.h"
 
 struct time_state {
     std::atomic<double> current_jd{0.0};

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/configuration.h"
-#include "core/splash.h"
+#include "app/splash.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/configuration.h"
-#include "core/frame_composition.h"
+#include "app/frame_composition.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
 #include "foundation/gl_texture.h"
@@ -18,6 +18,7 @@
 #include "render_scene.h"
 #include "solar_system/body_drawing.h"
 #include "solar_system/planets.h"
+#include "solar_system/target_position.h"
 #include "solar_system/time_hub.h"
 
 namespace {

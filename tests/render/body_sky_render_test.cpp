@@ -8,7 +8,7 @@
 
 #include "body_render_fixture.h"
 #include "core/configuration.h"
-#include "core/frame_composition.h"
+#include "app/frame_composition.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
 #include "foundation/math3d.h"
@@ -16,6 +16,7 @@
 #include "solar_system/orientations.h"
 #include "solar_system/planets.h"
 #include "solar_system/satellites.h"
+#include "solar_system/target_position.h"
 #include "solar_system/time_hub.h"
 
 namespace {

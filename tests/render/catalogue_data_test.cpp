@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/configuration.h"
-#include "core/scene_init.h"
+#include "app/scene_init.h"
 #include "deep_sky/constellations.h"
 #include "deep_sky/ngc_catalogue.h"
 #include "deep_sky/star_catalogue.h"

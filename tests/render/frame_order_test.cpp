@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/configuration.h"
-#include "core/frame_composition.h"
+#include "app/frame_composition.h"
 #include "render_harness.h"
 #include "render_scene.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "core/display_settings.h"
-#include "core/frame_composition.h"
-#include "core/gl_scene.h"
+#include "app/frame_composition.h"
+#include "app/gl_scene.h"
 #include "core/view_camera.h"
 #include "deep_sky/celestial_grids.h"
 #include "foundation/math3d.h"

@@ -6,6 +6,7 @@
 #include "render_scene.h"
 #include "solar_system/oort_cloud.h"
 #include "solar_system/scene_objects.h"
+#include "solar_system/target_position.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "core/configuration.h"
 #include "core/display_settings.h"
-#include "core/frame_composition.h"
+#include "app/frame_composition.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
 #include "foundation/astro.h"
@@ -23,6 +23,7 @@
 #include "solar_system/orbit_lines.h"
 #include "solar_system/planets.h"
 #include "solar_system/scene_objects.h"
+#include "solar_system/target_position.h"
 #include "solar_system/time_hub.h"
 
 namespace {

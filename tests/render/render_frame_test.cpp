@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/configuration.h"
-#include "core/frame_composition.h"
+#include "app/frame_composition.h"
 #include "core/screen_geometry.h"
 #include "render_harness.h"
 #include "render_scene.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "core/frame_composition.h"
+#include "app/frame_composition.h"
 #include "foundation/gl_texture.h"
 #include "foundation/image_files.h"
 

@@ -3,10 +3,11 @@
 #include <GL/gl.h>
 
 #include "core/configuration.h"
-#include "core/frame_composition.h"
+#include "app/frame_composition.h"
 #include "core/screen_geometry.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
+#include "solar_system/target_position.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 
 #include <cmath>
 
+#include "app/view_placement.h"
 #include "core/configuration.h"
-#include "core/frame_composition.h"
+#include "app/frame_composition.h"
 #include "core/screen_geometry.h"
 #include "core/view_aids.h"
 #include "foundation/math3d.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/frame_composition.h"
+#include "app/frame_composition.h"
 #include "render_harness.h"
 #include "render_scene.h"
 #include "sky_scene.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/frame_composition.h"
-#include "core/gl_scene.h"
+#include "app/frame_composition.h"
+#include "app/gl_scene.h"
 #include "foundation/outline_font.h"
 #include "render_harness.h"
 #include "render_scene.h"

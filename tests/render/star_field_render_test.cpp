@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/configuration.h"
-#include "core/frame_composition.h"
+#include "app/frame_composition.h"
 #include "core/view_camera.h"
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_catalogue_format.h"
@@ -14,6 +14,7 @@
 #include "deep_sky/star_sprites.h"
 #include "foundation/math3d.h"
 #include "foundation/outline_font.h"
+#include "solar_system/target_position.h"
 #include "render_harness.h"
 #include "render_scene.h"
 #include "star_render_support.h"

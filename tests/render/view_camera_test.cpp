@@ -5,12 +5,15 @@
 #include <limits>
 #include <numbers>
 
+#include "app/replicated_settings.h"
+#include "app/view_placement.h"
 #include "core/configuration.h"
 #include "core/screen_geometry.h"
 #include "core/view_aids.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
 #include "foundation/math3d.h"
+#include "solar_system/target_position.h"
 
 namespace {
 

@@ -3,11 +3,13 @@
 
 #include <numbers>
 
+#include "app/control_commands.h"
 #include "core/configuration.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
 #include "foundation/math3d.h"
 #include "solar_system/planets.h"
+#include "solar_system/target_position.h"
 
 namespace {
 

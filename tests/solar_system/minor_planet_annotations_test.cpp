@@ -7,6 +7,7 @@
 #include "annotation_fixture.h"
 #include "minor_planet_fixture.h"
 #include "solar_system/minor_planets.h"
+#include "solar_system/target_position.h"
 
 namespace {
 

@@ -1,0 +1,79 @@
+#include "app/key_commands.h"
+
+#include "core/configuration.h"
+#include "app/control_commands.h"
+#include "app/frame_composition.h"
+#include "app/main_window.h"
+#include "app/replicated_settings.h"
+#include "core/view_camera.h"
+#include "core/view_targets.h"
+#include "platform/dialogs.h"
+#include "platform/key_state.h"
+#include "platform/window_system.h"
+#include "presentation/path_playback.h"
+
+namespace {
+
+// Every display machine saves its own picture too.
+void capture_picture() {
+    if (is_controller()) outgoing.command(16);
+    save_capture_png();
+}
+
+}  // namespace
+
+bool keyboard_command(int key) {
+    if (config.movie_enable) {
+        // The camera-path keys belong to the path recorder, which comes later.
+        switch (key) {
+            case 'M':
+            case vk_numpad0 + 0:
+            case vk_numpad0 + 1:
+            case vk_numpad0 + 2:
+            case vk_numpad0 + 3:
+            case vk_numpad0 + 4:
+            case vk_numpad0 + 5:
+            case vk_numpad0 + 6:
+            case vk_numpad0 + 7:
+            case vk_numpad0 + 9:
+                return false;
+            default:
+                break;
+        }
+    }
+    switch (key) {
+        case vk_escape: {
+            if (window_flags.full_screen) {
+                toggle_full_screen(false);
+                return false;
+            }
+            std::string caption, text;
+            quit_question(config.ui_language, caption, text);
+            if (platform_message_box(nullptr, caption, text,
+                                     mb_yes_no | mb_icon_question | mb_def_button2) ==
+                mb_result_yes) {
+                window_message close;
+                close.kind = window_message_kind::close;
+                dispatch_window_message(close);
+            }
+            return false;
+        }
+        case 'C':
+            capture_picture();
+            return false;
+        case 'F':
+            settings.fps_shown.store(!settings.fps_shown.load());
+            request_redraw();
+            return false;
+        case 'L':
+            toggle_body_display_flag(0, body_flag_city_lights);
+            request_redraw();
+            return false;
+        case vk_f1:
+            set_key_help_display(!settings.key_help_shown.load());
+            request_redraw();
+            return false;
+        default:
+            return true;
+    }
+}

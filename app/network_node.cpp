@@ -1,0 +1,322 @@
+// The link as the program runs it: the role chosen at start-up, the display machine's receive
+// routines, and shutdown.
+#include <cstdio>
+#include <utility>
+
+#include "core/configuration.h"
+#include "core/display_settings.h"
+#include "app/main_window.h"
+#include "app/network_link.h"
+#include "app/node_connections.h"
+#include "core/node_messages.h"
+#include "app/node_trace.h"
+#include "app/splash.h"
+#include "core/view_camera.h"
+#include "core/view_targets.h"
+#include "platform/net_socket.h"
+#include "platform/trace.h"
+#include "platform/window_system.h"
+#include "presentation/media_playback.h"
+#include "solar_system/target_position.h"
+
+namespace {
+
+bool network_role_at_start = false;
+bool network_started = false;
+std::mutex host_name_lock;
+std::string host_name;
+node_listener display_listener;
+
+void trace_applied(const std::string& what) {
+    trace_line("applied " + what);
+}
+
+// What a display machine holds after applying a byte setting, where the setting has a home of
+// its own; the received value for the others (ignored ids, the menu cursor).
+int held_byte_setting(int id, int received) {
+    const display_settings& s = settings;
+    switch (id) {
+        case 0:
+            return s.stereo_mode.load();
+        case 1:
+            return s.step_panel_kind.load();
+        case 2:
+            return s.presentation_program.load();
+        case 3:
+            return current_target_id();
+        case 4:
+            return s.eclipse_bits.load();
+        case 5:
+            return s.star_display_bits.load();
+        case 6:
+            return s.constellation_display_bits.load();
+        case 7:
+            return s.galaxy_display_bits.load();
+        case 8:
+            return s.star_mark_mode.load();
+        case 9:
+            return s.atmosphere_mode.load();
+        case 10:
+            return s.magnification_index.load();
+        case 11:
+            return s.topography_index.load();
+        case 12:
+            return landing_mode();
+        case 13:
+            return s.oort_cloud_shown.load();
+        case 14:
+            return s.virgo_mark.load();
+        case 15:
+            return s.milky_way_mode.load();
+        case 16:
+            return s.equatorial_grid_shown.load();
+        case 17:
+            return s.ecliptic_shown.load();
+        case 18:
+            return s.horizontal_grid_shown.load();
+        case 19:
+            return s.galactic_grid_shown.load();
+        case 20:
+            return s.scale_line_bits.load();
+        case 21:
+            return s.ngc_shown.load();
+        case 22:
+            return s.headlight_on.load();
+        case 23:
+            return s.surface_pointer_shown.load();
+        case 24:
+            return config.ui_language;
+        case 25:
+            return s.date_shown.load();
+        case 26:
+            return s.time_step.load();
+        case 27:
+            return s.realtime_mode.load();
+        case 29:
+            return s.chart_index.load();
+        case 30:
+            return s.interaction_mode.load() == 3;
+        case 32:
+            return s.subtitles_shown.load();
+        case 33:
+            return s.title_shown.load();
+        case 34:
+            return s.version_info_shown.load();
+        case 35:
+            return s.debug_info_shown.load();
+        case 37:
+            return s.key_help_shown.load();
+        case 38:
+            return s.right_eye_only.load();
+        case 40:
+            return s.path_info_shown.load();
+        case 41:
+            return s.sequence_mode.load();
+        case 42:
+            return s.interaction_mode.load() == 4;
+        case 43:
+            return s.title_page.load();
+        default:
+            return received;
+    }
+}
+
+std::int32_t held_int_setting(int id, std::int32_t received) {
+    switch (id) {
+        case 1:
+            return settings.sequence_interval.load();
+        case 2:
+            return settings.sequence_countdown.load();
+        case 3:
+            return settings.current_image_index.load();
+        default:
+            return received;
+    }
+}
+
+float held_float_setting(int id, float received) {
+    switch (id) {
+        case 0:
+            return settings.l_ref.load();
+        case 1:
+            return surface_field_of_view;
+        case 2:
+            return settings.menu_ring_angle.load();
+        case 3:
+            return settings.menu_fade.load();
+        case 4:
+            return settings.title_fade.load();
+        case 5:
+            return settings.global_fade.load();
+        case 6:
+            return config.text_size;
+        default:
+            return received;
+    }
+}
+
+double held_double_setting(int id, double received) {
+    return id == 0 ? view_distance() : received;
+}
+
+// Each routine runs first; a setting's line then gives the value the display machine holds
+// (a value the routine refused shows as the one kept). The camera is given as received: it is
+// normalised again on the way in.
+node_receivers traced_receivers(node_receivers r) {
+    node_receivers t = r;
+    t.run_command = [f = r.run_command](int code) {
+        f(code);
+        if (traced_node_command(code)) trace_applied(describe_node_command(code));
+    };
+    t.apply_byte_setting = [f = r.apply_byte_setting](int id, int value) {
+        f(id, value);
+        trace_applied(describe_byte_setting(id, held_byte_setting(id, value)));
+    };
+    t.set_body_flags = [f = r.set_body_flags](int group, int flags) {
+        f(group, flags);
+        const bool known = group >= 0 && group < body_flag_group_limit;
+        trace_applied(describe_body_flags(group, known ? body_display_flags_value(group) : flags));
+    };
+    t.apply_int_setting = [f = r.apply_int_setting](int id, std::int32_t value) {
+        f(id, value);
+        trace_applied(describe_int_setting(id, held_int_setting(id, value)));
+    };
+    t.apply_float_setting = [f = r.apply_float_setting](int id, float value) {
+        f(id, value);
+        trace_applied(describe_float_setting(id, held_float_setting(id, value)));
+    };
+    t.apply_double_setting = [f = r.apply_double_setting](int id, double value) {
+        f(id, value);
+        trace_applied(describe_double_setting(id, held_double_setting(id, value)));
+    };
+    t.set_free_target_point = [f = r.set_free_target_point](double x, double y, double z) {
+        f(x, y, z);
+        trace_applied(describe_target_point(x, y, z));
+    };
+    t.seek_media = [f = r.seek_media](std::int64_t position) {
+        f(position);
+        trace_applied(describe_media_position(position));
+    };
+    t.apply_blob = [f = r.apply_blob](int kind, const std::uint8_t* data, std::size_t length) {
+        f(kind, data, length);
+        trace_applied(describe_blob(kind, data, length));
+    };
+    t.set_camera_orientation = [f = r.set_camera_orientation](const quatd& q) {
+        f(q);
+        trace_applied(describe_camera(q));
+    };
+    t.set_surface_angles = [f = r.set_surface_angles](float azimuth, float altitude) {
+        f(azimuth, altitude);
+        trace_applied(describe_surface_angles(surface_azimuth, surface_altitude));
+    };
+    return t;
+}
+
+node_receivers program_receivers() {
+    node_receivers r;
+    r.run_command = [](int code) {
+        // Ready is the link's own flag; start-up waits on it.
+        if (code == node_command_ready) start_signal.store(true);
+        // Command 9 on a display machine only opens the submenu under the cursor; it never runs
+        // a command or a check item (run_remote_command sees to that).
+        run_remote_command(code);
+    };
+    r.apply_byte_setting = apply_remote_setting;
+    r.set_body_flags = set_body_display_flags;
+    r.apply_int_setting = apply_int_setting;
+    r.apply_float_setting = apply_float_setting;
+    r.apply_double_setting = apply_double_setting;
+    r.set_free_target_point = set_free_target_point;
+    r.seek_media = seek_media;
+    r.apply_blob = apply_blob;
+    r.set_camera_orientation = [](const quatd& q) {
+        set_camera_orientation(q);
+        update_view_anchor();
+    };
+    r.set_surface_angles = [](float azimuth, float altitude) {
+        surface_azimuth = azimuth;
+        surface_altitude = altitude;
+    };
+    r.start_player_file = start_player_file;
+    r.show_image_file = show_image_file;
+    r.add_image_entry = add_image_entry;
+    r.add_movie_entry = add_movie_entry;
+    r.add_audio_entry = add_audio_entry;
+    return r;
+}
+
+node_listener_hooks program_hooks() {
+    node_listener_hooks h;
+    h.receivers = program_receivers();
+    if (trace_enabled()) h.receivers = traced_receivers(std::move(h.receivers));
+    h.apply_lock = &scene_lock;
+    h.on_connected = [] {
+        // A new controller sends its media lists again.
+        clear_media_lists();
+        settings.controller_connected.store(true);
+        trace_line("controller connected");
+    };
+    h.on_disconnected = [](node_loop_end end) {
+        settings.controller_connected.store(false);
+        if (end == node_loop_end::quit) {
+            trace_line("quit received");
+            return;
+        }
+        trace_line(end == node_loop_end::corrupt_length
+                       ? "controller connection closed: a frame length out of range"
+                       : "controller connection lost");
+        // One still frame, so that the waiting caption shows.
+        run_remote_command(node_command_still_frame);
+        node_draw_request.store(true);
+    };
+    h.on_listen_error = [](const std::string& error) {
+        std::fprintf(stderr, "celvan: cannot listen on port %d (%s); retrying\n", config.port,
+                     error.c_str());
+        set_splash_text(
+            "Cannot listen on port " + std::to_string(config.port) + ": " + error,
+            "ポート " + std::to_string(config.port) + " で待ち受けできません: " + error);
+    };
+    return h;
+}
+
+}  // namespace
+
+void start_network() {
+    if (network_started) return;
+    network_started = true;
+    network_role_at_start = controller_machine();
+    if (network_role_at_start) {
+        connect_all_nodes(display_nodes, [] { return !quit_requested(); });
+    } else {
+        // Cleared before the listener runs: a ready that arrives at once is kept.
+        start_signal.store(false);
+        settings.controller_connected.store(false);
+        start_node_listener(display_listener, config.port, program_hooks());
+    }
+    std::lock_guard<std::mutex> hold(host_name_lock);
+    host_name = local_host_name();
+}
+
+std::string network_host_name() {
+    std::lock_guard<std::mutex> hold(host_name_lock);
+    return host_name;
+}
+
+void send_media_entry(int list, int index) {
+    std::string title, caption;
+    int kind = 0;
+    if (!media_list_entry(list, index, title, caption, kind)) return;
+    send_media_list_entry(kind, title, caption);
+}
+
+void stop_network() {
+    if (!network_started) return;
+    network_started = false;
+    if (network_role_at_start) {
+        std::lock_guard<std::mutex> hold(send_lock);
+        close_all_nodes(display_nodes);
+    } else {
+        stop_node_listener(display_listener);
+        settings.controller_connected.store(false);
+    }
+}

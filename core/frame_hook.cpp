@@ -1,0 +1,3 @@
+#include "core/frame_hook.h"
+
+frame_drawer_hook frame_hook = nullptr;

@@ -1,4 +1,0 @@
-#include "core/pixel_buffer.h"
-
-// Not built yet: each call does nothing.
-void probe_pbuffer() {}

@@ -1,0 +1,3 @@
+#include "core/scene_lock.h"
+
+std::mutex scene_lock;
