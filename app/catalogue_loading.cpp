@@ -33,9 +33,6 @@ bool star_catalogue_loaded = false;
 
 namespace {
 
-constexpr int earth_body = 3;
-constexpr int mars_body = 4;
-
 struct file_closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -47,6 +44,12 @@ std::string data_path(const char* name) {
 
 file_handle open_data(const char* name, const char* mode) {
     return file_handle(open_data_file(data_directory(data_dir_data), name, mode));
+}
+
+// The star targets look at their stars once the catalogue has placed them.
+void place_star_targets() {
+    for (const target_record& t : target_table)
+        if (t.target_kind == target_star) set_star_point(t.b, star_position_by_hip(t.c));
 }
 
 void report_missing(const char* name) {
@@ -82,6 +85,7 @@ bool load_catalogues() {
     star_catalogue_loaded = false;
     if (file_handle hip = require("hip.dat"))
         star_catalogue_loaded = read_star_catalogue(hip.get());
+    place_star_targets();
     if (reading) {
         set_splash_text("Loading star name data...", "恒星の名前データを読み込み中...");
         read_star_names();
@@ -138,17 +142,17 @@ bool load_catalogues() {
         set_splash_text("Loading Earth's atmosphere data...", "地球大気データを読み込み中...");
         read_atmosphere_table();
         set_splash_text("Loading topography of Earth...", "地球の地形データを読み込み中...");
-        read_topography(earth_body, data_path("earth_topo.dat"));
-        set_relief_scale_from_setting(earth_body);
+        read_topography(planet_earth, data_path("earth_topo.dat"));
+        set_relief_scale_from_setting(planet_earth);
     }
-    build_surface_locations(earth_body, 16);
+    build_surface_locations(planet_earth, 16);
     if (reading) {
         set_splash_text("Loading topography of Mars...", "火星の地形データを読み込み中...");
-        read_topography(mars_body, data_path("mars_topo.dat"));
-        set_relief_scale_from_setting(mars_body);
-        set_topography_longitude_offset(mars_body, 180.0);
+        read_topography(planet_mars, data_path("mars_topo.dat"));
+        set_relief_scale_from_setting(planet_mars);
+        set_topography_longitude_offset(planet_mars, 180.0);
     }
-    build_surface_locations(mars_body, 29);
+    build_surface_locations(planet_mars, 29);
     if (reading) {
         set_splash_text("Loading spacecraft models...", "探査機データを読み込み中...");
         load_spacecraft();

@@ -15,6 +15,7 @@
 #include "core/view_targets.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "presentation/camera_path.h"
 #include "presentation/media_playback.h"
 #include "presentation/menu_tree.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-// IAU 2012 B2 au (149 597 870.7 km) and IAU 2015 B2 parsec (648000/pi au): km per parsec.
-constexpr double km_per_parsec = 149597870.7 * 648000.0 / 3.14159265358979323846;
 constexpr double degrees = 3.14159265358979323846 / 180.0;
 
 // Command 18's target rows: the Earth, the fifth spacecraft, the third star, M13, the

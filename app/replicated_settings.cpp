@@ -18,6 +18,7 @@
 #include "deep_sky/celestial_grids.h"
 #include "deep_sky/star_catalogue.h"
 #include "foundation/outline_font.h"
+#include "foundation/units.h"
 #include "platform/trace.h"
 #include "presentation/media_playback.h"
 #include "presentation/menu_tree.h"
@@ -509,15 +510,10 @@ void scale_view_distance(double factor) {
 }
 
 double scale_preset_length(int index) {
-    // IAU 2012 au, km per parsec from the IAU 2015 parsec (648000/pi au); the Julian light year.
-    constexpr double km_per_au = 149597870.7;
-    constexpr double au_per_pc = 648000.0 / 3.14159265358979323846;
-    constexpr double km_per_pc = km_per_au * au_per_pc;
-    constexpr double km_per_light_year = 299792.458 * 86400.0 * 365.25;
     if (!in_range(index, 17)) return 0;
-    if (index == 0) return 1e7 / km_per_pc;
-    if (index <= 5) return std::pow(10.0, index - 1) / au_per_pc;
-    return std::pow(10.0, index - 6) * km_per_light_year / km_per_pc;
+    if (index == 0) return 1e7 / km_per_parsec;
+    if (index <= 5) return std::pow(10.0, index - 1) / au_per_parsec;
+    return std::pow(10.0, index - 6) * km_per_light_year / km_per_parsec;
 }
 
 void select_scale_preset(int index) {

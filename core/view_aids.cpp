@@ -9,11 +9,10 @@
 #include "core/configuration.h"
 #include "core/screen_geometry.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 
 namespace {
 
-// IAU 2012 B2 au over the IAU 2015 B2 parsec (648000/pi au).
-constexpr double parsecs_per_au = std::numbers::pi / 648000.0;
 constexpr double hundred_au = 100.0 * parsecs_per_au;
 
 float unit_clamp(double v) {

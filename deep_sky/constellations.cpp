@@ -12,6 +12,7 @@
 #include "foundation/math3d.h"
 #include "foundation/record_bytes.h"
 #include "foundation/text_encoding.h"
+#include "foundation/units.h"
 
 std::vector<constellation_record> constellation_list;
 std::vector<constellation_figure> constellation_figure_list;
@@ -198,7 +199,7 @@ bool read_figure(figure_reader& in, constellation_figure& figure) {
 }  // namespace
 
 double constellation_fade_end() {
-    return 1000.0 * astro_units().au_in_pc;
+    return 1000.0 * parsecs_per_au;
 }
 
 double constellation_fade_start() {

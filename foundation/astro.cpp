@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "foundation/units.h"
+
 namespace {
 
 constexpr int days_before_month[2][12] = {
@@ -30,9 +32,10 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 
 astro_unit_constants init_astro_unit_constants() {
     astro_unit_constants c;
-    c.au_m = 1.4959787069098932e11;
-    c.ly_m = 9.4607304725808e15;                      // 365.25 d x 86400 s x 299792458 m/s
-    c.pc_m = c.au_m / std::sin(4.84813681109536e-6);  // one second of arc
+    // The block is filled from the one set of unit constants.
+    c.au_m = km_per_au * 1000.0;
+    c.ly_m = km_per_light_year * 1000.0;
+    c.pc_m = km_per_parsec * 1000.0;
     c.au_km = static_cast<float>(c.au_m * 0.001);
     c.au_km_inv = 1.0f / c.au_km;
     c.ly_km = static_cast<float>(c.ly_m * 0.001);

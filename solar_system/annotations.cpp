@@ -10,6 +10,7 @@
 #include "foundation/astro.h"
 #include "foundation/celestial_frames.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/body_shapes.h"
 #include "solar_system/labels.h"
 #include "solar_system/orbit_lines.h"
@@ -18,10 +19,6 @@
 #include "solar_system/scene_objects.h"
 
 namespace {
-
-double parsecs_per_km() {
-    return static_cast<double>(astro_units().pc_km_inv);
-}
 
 bool surface_view_now() {
     return view_mode == surface_view;
@@ -75,7 +72,7 @@ vec3d on_circle_plane(const distance_circle& c, double angle_radians) {
 void create_sun_label() {
     const object_ref sun{object_sun, 0, 0};
     object_list.push_back(sun);
-    const float offset = static_cast<float>(1.4 * sun_radius_km * parsecs_per_km());
+    const float offset = static_cast<float>(1.4 * sun_radius_km * parsecs_per_km);
     const int label = create_label("Sun", "{太陽|たいよう}", sun, color_name_special_object, 1,
                                    config.special_object_name_size, offset);
     object_list.push_back({object_label, label, 0.1f});
@@ -90,7 +87,7 @@ void create_planet_labels() {
         const bool pluto = i == 8;
         const body_name name = planet_name(i);
         const float offset =
-            static_cast<float>(1.4 * body_radius(i, surface_view_now()) * parsecs_per_km());
+            static_cast<float>(1.4 * body_radius(i, surface_view_now()) * parsecs_per_km);
         const int label =
             create_label(name.english, name.japanese, planet,
                          pluto ? color_name_dwarf_planet : color_name_object, 1,
@@ -105,7 +102,7 @@ void create_satellite_labels() {
         object_list.push_back(satellite);
         const body_name name = satellite_name(i);
         const double semi_axis_km = satellite_semi_axes(i, surface_view_now()).x;
-        const float offset = static_cast<float>(1.4 * semi_axis_km * parsecs_per_km());
+        const float offset = static_cast<float>(1.4 * semi_axis_km * parsecs_per_km);
         const int label = create_label(name.english, name.japanese, satellite, color_name_satellite,
                                        1, config.satellite_name_size, offset);
         object_list.push_back({object_label, label, 0});
@@ -135,8 +132,7 @@ void create_satellite_orbits() {
 distance_circle distance_circle_row(int row) {
     if (row < 0 || row >= distance_circle_count) return {};
     const circle_row& r = circle_rows[static_cast<std::size_t>(row)];
-    const astro_unit_constants& u = astro_units();
-    const double unit = r.unit == unit_au ? u.au_in_pc : u.ly_in_pc;
+    const double unit = r.unit == unit_au ? parsecs_per_au : 1.0 / light_years_per_parsec;
     return {r.length * unit, r.english, r.japanese, r.plane, r.caption_angle};
 }
 
@@ -183,7 +179,7 @@ void create_distance_circles() {
 int scale_grid_squares(double D, scale_square out[scale_grid_square_count]) {
     int used = 0;
     if (!(D > 0)) return 0;
-    const double pc_m = astro_units().pc_m;
+    const double pc_m = km_per_parsec * 1000.0;
     for (int i = 0; i < scale_grid_square_count; ++i) {
         const double side = std::pow(10.0, i) / pc_m;
         const float v = label_alpha_in_range(0.01, 5, side / D, 2);

@@ -8,6 +8,7 @@
 #include "foundation/astro.h"
 #include "foundation/colour.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/orientations.h"
 #include "solar_system/planets.h"
 #include "solar_system/topography.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr std::array<float, 5> relief_scales = {1, 2, 5, 10, 20};
-
-double parsecs_per_km() {
-    return static_cast<double>(astro_units().pc_km_inv);
-}
 
 }  // namespace
 
@@ -55,7 +52,7 @@ sun_glow_shape sun_glow(double R, double D, double glare_size) {
 }
 
 bool planet_beyond_view(int i, double view_distance) {
-    const double reach = planet_semi_major_axis(i) * 500 * astro_units().au_in_pc;
+    const double reach = planet_semi_major_axis(i) * 500 * parsecs_per_au;
     return reach < view_distance;
 }
 
@@ -83,12 +80,12 @@ float night_lights_brightness(bool city_lights, const vec3d& earth, const vec3d&
 
 double sky_sun_radius(double camera_distance, const magnification_values& row) {
     if (!(camera_distance > 0)) return 0;
-    return sun_radius_km * parsecs_per_km() / camera_distance * row[4];
+    return sun_radius_km * parsecs_per_km / camera_distance * row[4];
 }
 
 double sky_moon_radius(double moon_distance, const magnification_values& row) {
     if (!(moon_distance > 0)) return 0;
-    return 1738.092 * parsecs_per_km() / moon_distance * row[4] * row[2];
+    return 1738.092 * parsecs_per_km / moon_distance * row[4] * row[2];
 }
 
 float relief_exaggeration_for_index(int index) {
@@ -102,8 +99,8 @@ int relief_scale_index() {
 
 void set_relief_scale_index(int index) {
     settings.topography_index.store(index);
-    set_relief_scale_from_setting(2);
-    set_relief_scale_from_setting(3);
+    set_relief_scale_from_setting(planet_earth);
+    set_relief_scale_from_setting(planet_mars);
 }
 
 float relief_exaggeration() {

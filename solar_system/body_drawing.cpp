@@ -13,6 +13,7 @@
 #include "foundation/astro.h"
 #include "foundation/gl_texture.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/atmosphere.h"
 #include "solar_system/body_appearance.h"
 #include "solar_system/body_shapes.h"
@@ -61,10 +62,6 @@ bool is_target_planet(const view_state& state, int planet) {
     return state.target.target_kind == target_planet && state.target.b == planet;
 }
 
-double parsecs_per_km() {
-    return static_cast<double>(astro_units().pc_km_inv);
-}
-
 }  // namespace
 
 void load_planet_textures() {
@@ -93,8 +90,8 @@ void load_planet_textures() {
 }
 
 void assign_earth_detail_textures() {
-    if (!topography_loaded(2)) return;
-    set_topography_default_texture(2, body_textures.planets[2]);
+    if (!topography_loaded(planet_earth)) return;
+    set_topography_default_texture(planet_earth, body_textures.planets[planet_earth]);
     for (int k = 0; k < 3; ++k) {
         const detail_block& b = detail_blocks[k];
         const double u0 = (b.longitude_cell / 180.0 * 8192 - b.x0) / b.w;
@@ -109,7 +106,7 @@ void assign_earth_detail_textures() {
 }
 
 double current_planet_radius_scene() {
-    return body_radius(current_target_planet(), view_mode == surface_view) * parsecs_per_km();
+    return body_radius(current_target_planet(), view_mode == surface_view) * parsecs_per_km;
 }
 
 void enable_bound_texture() {
@@ -204,8 +201,8 @@ void draw_planet(const view_state& state, int i, bool axis) {
     } else if (space && i == 3) {
         glLineWidth(1);
         glColor3f(0, 1, 0);
-        if (topography_loaded(3)) {
-            draw_topography(3, state.frustum);
+        if (topography_loaded(planet_mars)) {
+            draw_topography(planet_mars, state.frustum);
         } else {
             glEnable(GL_LIGHTING);
             glEnable(GL_NORMALIZE);
@@ -257,7 +254,7 @@ void draw_planet_object(int i, const view_state& state, const vec3d& position, d
         set_headlight(state);
     else
         light_from_planet(i);
-    const double s = body_radius(i, false) * f * parsecs_per_km();
+    const double s = body_radius(i, false) * f * parsecs_per_km;
     glPushMatrix();
     glTranslated(position.x, position.y, position.z);
     glPushMatrix();
@@ -277,7 +274,7 @@ namespace {
 
 void draw_satellite(const view_state& state, double f, const vec3d& position, int i) {
     const vec3d axes =
-        scale_vec3d(satellite_semi_axes(i, view_mode == surface_view), parsecs_per_km() * f);
+        scale_vec3d(satellite_semi_axes(i, view_mode == surface_view), parsecs_per_km * f);
     const double distance = length_vec3d(position);
     if (!(distance > 0)) return;
     const double h = 0.3 * 2 * axes.x / distance;

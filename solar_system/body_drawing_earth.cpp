@@ -9,6 +9,7 @@
 #include "foundation/astro.h"
 #include "foundation/gl_texture.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/atmosphere.h"
 #include "solar_system/body_appearance.h"
 #include "solar_system/body_drawing.h"
@@ -28,7 +29,7 @@ void draw_night_lights(const view_state& state) {
     const vec3d earth = planet_position(2);
     const vec3d& camera = state.effective_camera.position;
     const double distance_m =
-        length_vec3d(subtract_vec3d(camera, earth)) / astro_units().pc_km_inv * 1000;
+        length_vec3d(subtract_vec3d(camera, earth)) * km_per_parsec * 1000;
     const float b = night_lights_brightness(body_display_flag_set(0, body_flag_city_lights), earth,
                                             camera, distance_m, body_radius(2, false) * 1000);
     // Without its texture the layer would cover the night side in one flat colour.
@@ -64,8 +65,8 @@ void draw_earth(const view_state& state, bool landing_info) {
     const double view_m = view_mode == surface_view ? row[3] : row[0];
     glLineWidth(1);
     glColor3f(0, 1, 0);
-    if (topography_loaded(2)) {
-        draw_topography(2, state.frustum);
+    if (topography_loaded(planet_earth)) {
+        draw_topography(planet_earth, state.frustum);
     } else {
         glEnable(GL_LIGHTING);
         glEnable(GL_NORMALIZE);

@@ -10,6 +10,7 @@
 #include "foundation/gl_texture.h"
 #include "foundation/math3d.h"
 #include "foundation/outline_font.h"
+#include "foundation/units.h"
 #include "solar_system/body_appearance.h"
 #include "solar_system/body_drawing.h"
 #include "solar_system/body_shapes.h"
@@ -18,10 +19,6 @@
 #include "solar_system/satellites.h"
 
 namespace {
-
-double parsecs_per_km() {
-    return static_cast<double>(astro_units().pc_km_inv);
-}
 
 void draw_sky_label(float offset, float name_size, const view_state& state) {
     place_label(offset * state.sky_sphere_scale, 45, state.text_size * name_size, 1, false);
@@ -49,7 +46,7 @@ void draw_planets_in_sky(const view_state& state) {
         const vec3d d = subtract_vec3d(planet_position(i), camera);
         const double distance = length_vec3d(d);
         if (!(distance > 0)) continue;
-        const double s = k * planet_equatorial_radius(i) * parsecs_per_km() / distance;
+        const double s = k * planet_equatorial_radius(i) * parsecs_per_km / distance;
         glPushMatrix();
         const double u = 1.0023 / distance;
         glTranslatef(static_cast<float>(d.x * u), static_cast<float>(d.y * u),

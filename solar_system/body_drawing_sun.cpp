@@ -12,6 +12,7 @@
 #include "foundation/gl_texture.h"
 #include "foundation/math3d.h"
 #include "foundation/outline_font.h"
+#include "foundation/units.h"
 #include "solar_system/body_appearance.h"
 #include "solar_system/body_drawing.h"
 #include "solar_system/body_shapes.h"
@@ -30,14 +31,10 @@ struct sun_colour_value {
 
 constexpr float white[3] = {1, 1, 1};
 
-double parsecs_per_km() {
-    return static_cast<double>(astro_units().pc_km_inv);
-}
-
 void draw_sun_in_space(const vec3d& position, const view_state& state, double f) {
     const float alpha = sun_fade(state.view_distance);
     if (!(alpha > 0)) return;
-    const double R = f * sun_radius_km * parsecs_per_km() * magnification_row()[1];
+    const double R = f * sun_radius_km * parsecs_per_km * magnification_row()[1];
     const double D = length_vec3d(position);
     glPushMatrix();
     glTranslated(position.x, position.y, position.z);

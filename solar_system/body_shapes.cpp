@@ -4,6 +4,7 @@
 #include "core/view_aids.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/planets.h"
 #include "solar_system/satellites.h"
 
@@ -102,7 +103,7 @@ float planet_label_alpha(int i, const vec3d& camera) {
 }
 
 float planet_orbit_alpha(int i, const vec3d& camera, double view_distance) {
-    const double au = astro_units().au_in_pc;
+    const double au = parsecs_per_au;
     return fade_above_ratio(view_distance, 0.035 * au) * planet_label_alpha(i, camera);
 }
 
@@ -114,12 +115,12 @@ float satellite_label_alpha(int i, const vec3d& camera) {
 
 float satellite_orbit_alpha(int i, const vec3d& camera, double view_distance) {
     if (i < 0 || i >= satellite_count) return 0;
-    const double parent_radius = body_radius(satellite_parent(i), false) * astro_units().pc_km_inv;
+    const double parent_radius = body_radius(satellite_parent(i), false) * parsecs_per_km;
     return satellite_label_alpha(i, camera) * fade_above_ratio(view_distance, 8 * parent_radius);
 }
 
 double sun_radius() {
-    return sun_radius_km * astro_units().pc_km_inv;
+    return sun_radius_km * parsecs_per_km;
 }
 
 double sun_glare_radius() {

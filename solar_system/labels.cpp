@@ -10,6 +10,7 @@
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
 #include "foundation/text_encoding.h"
+#include "foundation/units.h"
 #include "solar_system/annotations.h"
 #include "solar_system/body_shapes.h"
 #include "solar_system/oort_cloud.h"
@@ -83,7 +84,7 @@ double label_cull_radius_of(int row, const vec3d& camera) {
 }
 
 int create_asteroid_belt_marker() {
-    const double au = astro_units().au_in_pc;
+    const double au = parsecs_per_au;
     marker_list.push_back({{2.5 * au, 0, 0}, marker_asteroid_belt});
     return static_cast<int>(marker_list.size()) - 1;
 }
@@ -97,7 +98,7 @@ float marker_label_alpha(int row, const view_state& view) {
     const marker_object& m = marker_list[static_cast<std::size_t>(row)];
     float a = 1;
     if (m.type == marker_asteroid_belt)
-        a = fade_above_ratio(view.view_distance, 2.3 * astro_units().au_in_pc);
+        a = fade_above_ratio(view.view_distance, 2.3 * parsecs_per_au);
     return a * apparent_size_fade(minus(m.position, view.effective_camera.position),
                                   length_vec3d(m.position), ten_degrees);
 }

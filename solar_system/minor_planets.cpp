@@ -10,6 +10,7 @@
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
 #include "foundation/text_columns.h"
+#include "foundation/units.h"
 #include "solar_system/labels.h"
 #include "solar_system/orbit_lines.h"
 
@@ -40,16 +41,8 @@ constexpr double trans_neptunian_fade_au = 60.0;
 
 bool asteroid_belt_made = false;
 
-double au_pc() {
-    return astro_units().au_in_pc;
-}
-
 bool valid_row(int row) {
     return row >= 0 && static_cast<std::size_t>(row) < minor_planet_table.size();
-}
-
-double pc_per_km() {
-    return astro_units().pc_km_inv;
 }
 
 vec3d minus(const vec3d& a, const vec3d& b) {
@@ -85,10 +78,10 @@ fade_parts fades_of(int row, const view_state& view) {
     fade_parts f;
     const minor_planet& body = minor_planet_table[static_cast<std::size_t>(row)];
     const vec3d p = minor_planet_position(row);
-    const double au = au_pc();
+    const double au = parsecs_per_au;
     f.size = apparent_size_fade(minus(p, view.effective_camera.position), body.orbit.a * au,
                                 ten_degrees);
-    f.near_target = !(length_vec3d(minus(p, target_position())) > target_reach_km * pc_per_km());
+    f.near_target = !(length_vec3d(minus(p, target_position())) > target_reach_km * parsecs_per_km);
     f.reference =
         (body.kind != minor_planet_asteroid ? trans_neptunian_fade_au : asteroid_fade_au) * au;
     return f;
@@ -160,7 +153,7 @@ void clear_minor_planets() {
 
 bool read_small_object_names(std::FILE* file) {
     if (!file) return false;
-    const float offset = static_cast<float>(label_offset_km * pc_per_km());
+    const float offset = static_cast<float>(label_offset_km * parsecs_per_km);
     std::string line;
     while (read_text_line(line, file, small_object_line_room)) {
         small_object_name entry;
@@ -212,7 +205,7 @@ int find_minor_planet(int number) {
 vec3d minor_planet_position(int row) {
     if (!valid_row(row)) return {};
     const vec3d& p = minor_planet_table[static_cast<std::size_t>(row)].orbit.position;
-    const double s = au_pc();
+    const double s = parsecs_per_au;
     return {p.x * s, p.y * s, p.z * s};
 }
 
@@ -221,7 +214,7 @@ void build_minor_planet_orbit_points(orbit_line& line) {
     const int row = line.ref.index;
     if (line.ref.kind != object_minor_planet || !valid_row(row)) return;
     const keplerian_orbit& orbit = minor_planet_table[static_cast<std::size_t>(row)].orbit;
-    const double s = au_pc();
+    const double s = parsecs_per_au;
     line.points.reserve(orbit_point_count);
     for (int i = 0; i < orbit_point_count; ++i) {
         const vec3d p = orbit_point_at_anomaly(orbit, 2 * pi * i / orbit_point_count);
@@ -261,7 +254,7 @@ float minor_planet_label_alpha(int row, const view_state& view) {
 float minor_planet_orbit_alpha(int row, const view_state& view) {
     if (!valid_row(row)) return 0;
     const fade_parts f = fades_of(row, view);
-    const double reference = f.near_target ? target_orbit_fade_km * pc_per_km() : f.reference;
+    const double reference = f.near_target ? target_orbit_fade_km * parsecs_per_km : f.reference;
     return f.size * fade_above_ratio(view.view_distance, reference);
 }
 

@@ -6,12 +6,13 @@
 
 #include "foundation/astro.h"
 #include "foundation/random.h"
+#include "foundation/units.h"
 
 oort_radii oort_cloud_radii;
 std::vector<vec3f> oort_points;
 
 oort_radii default_oort_radii() {
-    const double au = astro_units().au_in_pc;
+    const double au = parsecs_per_au;
     return {2000 * au, 20000 * au, 200000 * au};
 }
 

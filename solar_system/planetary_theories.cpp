@@ -1,4 +1,5 @@
 #include "solar_system/planetary_theories.h"
+#include "foundation/units.h"
 
 #include <cmath>
 #include <fstream>
@@ -8,7 +9,6 @@
 namespace {
 
 constexpr double degrees = std::numbers::pi / 180;
-constexpr double km_per_au = 149597870.7;  // IAU 2012 Resolution B2
 // Earth/Moon mass ratio 81.30056 (IAU 2009 system of constants): the Moon's share of the EMB.
 constexpr double moon_barycentre_share = 1 / (1 + 81.30056);
 

@@ -5,6 +5,7 @@
 #include "core/display_settings.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/body_shapes.h"
 #include "solar_system/planetary_series.h"
 #include "solar_system/satellites.h"
@@ -20,10 +21,6 @@ constexpr double min_position_change_days = 1.1574074074074074e-7;  // 0.01 s
 
 bool valid_planet(int i) {
     return i >= 0 && i < planet_count;
-}
-
-double au_in_parsecs() {
-    return static_cast<double>(astro_units().au_in_pc);
 }
 
 }  // namespace
@@ -122,7 +119,7 @@ bool in_series_window(double jd) {
 }
 
 void update_planet_positions(double jd) {
-    const double s = au_in_parsecs();
+    const double s = parsecs_per_au;
     if (solar_system.series_rotation_force) {
         solar_system.series_rotation_force = false;
         const double e = -0.40909280422232897;  // minus the obliquity 23.439291111111114 deg
@@ -180,5 +177,5 @@ double planet_semi_major_axis(int i) {
 
 vec3d planet_orbit_point(int i, double E) {
     if (!valid_planet(i)) return {};
-    return scale_vec3d(orbit_point_at_anomaly(solar_system.planet_orbits[i], E), au_in_parsecs());
+    return scale_vec3d(orbit_point_at_anomaly(solar_system.planet_orbits[i], E), parsecs_per_au);
 }

@@ -5,6 +5,7 @@
 #include "foundation/astro.h"
 #include "foundation/celestial_frames.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/moon_series.h"
 #include "solar_system/orientations.h"
 #include "solar_system/planets.h"
@@ -182,17 +183,13 @@ bool valid_satellite(int i) {
     return i >= 0 && i < satellite_count;
 }
 
-double km_in_parsecs() {
-    return static_cast<double>(astro_units().pc_km_inv);
-}
-
 double rate_from_period(double period_years) {
     return period_years == 0 ? 0.0 : 360.0 / (period_years * days_per_year);
 }
 
 // The Moon's geocentric position, scene units, without magnification.
 vec3d true_moon_offset(double jd) {
-    return scale_vec3d(moon_position(jd), km_in_parsecs());
+    return scale_vec3d(moon_position(jd), parsecs_per_km);
 }
 
 }  // namespace
@@ -288,11 +285,11 @@ vec3d satellite_position_at(int i, double jd) {
     }
     const satellite_element_row& row = satellite_elements[i - 1];
     const satellite_rates rates = satellite_precession_rates(i);
-    const double a_au = row.a_km * static_cast<double>(astro_units().au_km_inv);
+    const double a_au = row.a_km / km_per_au;
     const vec3d p = solve_kepler(jd, a_au, row.e, row.mean_anomaly, rates.mean_anomaly, row.epoch);
     const vec3d offset = mat3d_mul_vec3d(solar_system.satellite_orbit_frames[i], p);
     return add_vec3d(solar_system.planet_positions[row.parent],
-                     scale_vec3d(offset, static_cast<double>(astro_units().au_in_pc)));
+                     scale_vec3d(offset, parsecs_per_au));
 }
 
 void update_satellites(double jd) {
@@ -320,5 +317,5 @@ vec3d satellite_orbit_point(int i, double E, double jd) {
     const vec3d p{a * (std::cos(E) - e), a * std::sqrt(1 - e * e) * std::sin(E), 0};
     const vec3d offset = mat3d_mul_vec3d(solar_system.satellite_orbit_frames[i], p);
     return add_vec3d(solar_system.planet_positions[row.parent],
-                     scale_vec3d(offset, km_in_parsecs()));
+                     scale_vec3d(offset, parsecs_per_km));
 }

@@ -9,6 +9,7 @@
 #include "core/view_targets.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/annotations.h"
 #include "solar_system/labels.h"
 #include "solar_system/minor_planets.h"
@@ -21,10 +22,6 @@ std::vector<draw_order_entry> draw_order;
 std::atomic<bool>& oort_cloud_shown = settings.oort_cloud_shown;
 
 namespace {
-
-double parsecs_per_km() {
-    return static_cast<double>(astro_units().pc_km_inv);
-}
 
 vec3d unit(double x, double y, double z) {
     const double l = std::sqrt(x * x + y * y + z * z);
@@ -65,20 +62,20 @@ int build_draw_order(const std::vector<object_ref>& list, const cull_camera& cam
 }
 
 double sun_cull_radius(double glare_size, const magnification_values& row) {
-    return glare_size * sun_radius_km * parsecs_per_km() * row[1];
+    return glare_size * sun_radius_km * parsecs_per_km * row[1];
 }
 
 double planet_cull_radius(int planet, const magnification_values& row) {
     const double reach = std::max(2.0, drawn_ring_outer_radius(planet));
-    return reach * planet_equatorial_radius(planet) * row[0] * parsecs_per_km();
+    return reach * planet_equatorial_radius(planet) * row[0] * parsecs_per_km;
 }
 
 double satellite_cull_radius(double first_semi_axis_km) {
-    return first_semi_axis_km * parsecs_per_km();
+    return first_semi_axis_km * parsecs_per_km;
 }
 
 double minor_planet_cull_radius() {
-    return 1000 * parsecs_per_km();
+    return 1000 * parsecs_per_km;
 }
 
 double oort_cloud_cull_radius(double middle_radius) {
@@ -92,7 +89,7 @@ double label_cull_radius(double distance, double size, double screen_z, double s
 }
 
 double default_cull_radius() {
-    return 100 * parsecs_per_km();
+    return 100 * parsecs_per_km;
 }
 
 double far_layer_factor(double distance, double camera_scale, double far_z, bool near_layer) {

@@ -1,5 +1,7 @@
 #pragma once
-// Surface locations and landmarks. Start-up calls these now; their bodies come with that work.
+// Surface locations and landmarks of the Earth and Mars. `body` is the planet number of
+// core/body_numbers.h (planet_earth, planet_mars).
+#include "core/body_numbers.h"
 
 void build_surface_locations(int body, int rows);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/astro.h"
+#include "foundation/units.h"
 #include "solar_system/planetary_series.h"
 #include "solar_system/planets.h"
 #include "solar_system/satellites.h"
@@ -40,7 +41,7 @@ void print_body(const char* name, const vec3d& geocentric_pc, double century) {
     // General precession in longitude (IAU 1976, Lieske et al. 1977), degrees per century.
     double lon_date = std::fmod(lon + 1.3969713 * century + 0.0003086 * century * century, 360.0);
     if (lon_date < 0) lon_date += 360;
-    const double au = r / static_cast<double>(astro_units().au_in_pc);
+    const double au = r / parsecs_per_au;
     std::printf("%-8s %11.5f %11.5f %10.5f %14.8f\n", name, lon, lon_date, lat, au);
 }
 

@@ -45,7 +45,7 @@ void expect_calendar(const calendar_time& t, int year, int month, int day, int h
 
 TEST(astro_units, derived_constants_match_published_values) {
     const astro_unit_constants& c = astro_units();
-    EXPECT_NEAR(c.pc_m, 3.0856775813e16, 1e6);
+    EXPECT_NEAR(c.pc_m, 3.0856775814913673e16, 1e3);  // IAU 2015 B2
     EXPECT_DOUBLE_EQ(c.ly_m, 365.25 * 86400.0 * 299792458.0);
     EXPECT_NEAR(c.pc_in_au, 206264.806f, 0.02f);
     EXPECT_NEAR(c.pc_in_ly, 3.26156378f, 1e-6f);

@@ -8,6 +8,7 @@
 #include "core/view_targets.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/body_appearance.h"
 #include "solar_system/body_shapes.h"
 #include "solar_system/planets.h"
@@ -119,18 +120,18 @@ TEST(body_arithmetic, night_lights_brightness) {
 TEST(body_arithmetic, moon_and_sun_grow_alike_in_the_sky) {
     const magnification_values& true_size = magnification_row(0);
     const magnification_values& row3 = magnification_row(3);
-    const double moon_distance = 384400 * astro_units().pc_km_inv;
+    const double moon_distance = 384400 * parsecs_per_km;
     const double moon_true = sky_moon_radius(moon_distance, true_size);
     EXPECT_NEAR(moon_true, 1738.092 / 384400, 1e-9);
     EXPECT_NEAR(sky_moon_radius(70 * moon_distance, row3) / moon_true, 10, 1e-9);
-    const double au = astro_units().au_in_pc;
+    const double au = parsecs_per_au;
     EXPECT_NEAR(sky_sun_radius(au, row3) / sky_sun_radius(au, true_size), 10, 1e-9);
     EXPECT_EQ(sky_moon_radius(0, row3), 0);
 }
 
 TEST(body_arithmetic, planets_vanish_beyond_five_hundred_orbits) {
     init_planet_elements();
-    const double au = astro_units().au_in_pc;
+    const double au = parsecs_per_au;
     const double jupiter_reach = planet_semi_major_axis(4) * 500 * au;
     EXPECT_FALSE(planet_beyond_view(4, jupiter_reach * 0.999));
     EXPECT_TRUE(planet_beyond_view(4, jupiter_reach * 1.001));

@@ -10,6 +10,7 @@
 #include "core/view_targets.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/orientations.h"
 #include "solar_system/planets.h"
 #include "solar_system/satellites.h"
@@ -20,7 +21,7 @@ constexpr double degrees = std::numbers::pi / 180;
 constexpr int target_sun_id = 1, target_earth_id = 4, target_saturn_id = 7, target_io_id = 14;
 
 double km() {
-    return static_cast<double>(astro_units().pc_km_inv);
+    return parsecs_per_km;
 }
 
 // A view distance that puts the camera `centre_distance` from the centre of a target of
@@ -206,7 +207,7 @@ TEST_F(body_render, sun_as_disc_and_as_point) {
         {"body_sun_disc", 0.05, 2000, 320 * 240},
         {"body_sun_point", 20, 1, 120},
     };
-    const double au = astro_units().au_in_pc;
+    const double au = parsecs_per_au;
     for (const row& r : rows) {
         look_at(target_sun_id, {0.3, -1, 0.2},
                 view_distance_for(r.distance_au * au, 696000 * km()));

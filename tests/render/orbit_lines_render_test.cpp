@@ -16,6 +16,7 @@
 #include "core/view_targets.h"
 #include "foundation/astro.h"
 #include "foundation/outline_font.h"
+#include "foundation/units.h"
 #include "render_harness.h"
 #include "render_scene.h"
 #include "solar_system/annotations.h"
@@ -48,7 +49,7 @@ void forget_font_glyphs(bool delete_lists) {
 }
 
 double au() {
-    return astro_units().au_in_pc;
+    return parsecs_per_au;
 }
 
 class annotation_render : public ::testing::Test {

@@ -13,12 +13,12 @@
 #include "core/view_camera.h"
 #include "core/view_targets.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/target_position.h"
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr double km_in_pc = 1.0 / (149597870.7 * 648000.0 / pi);
 
 class view_camera_test : public ::testing::Test {
   protected:
@@ -74,7 +74,7 @@ TEST_F(view_camera_test, view_distance_clamps_and_refuses_what_is_not_a_distance
     // A planet target keeps the camera a little off its centre.
     set_current_target_id(target_earth);
     set_view_distance(1e-30);
-    EXPECT_NEAR(view_distance() / km_in_pc, 0.0005 * planet_drawn_radius_km(2, false), 1e-9);
+    EXPECT_NEAR(view_distance() / parsecs_per_km, 0.0005 * planet_drawn_radius_km(2, false), 1e-9);
 }
 
 TEST_F(view_camera_test, pitch_ramp_turns_toward_the_horizon_near_a_planet) {

@@ -8,13 +8,12 @@
 #include "core/view_camera.h"
 #include "core/view_targets.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/planets.h"
 #include "solar_system/target_position.h"
 
 namespace {
 
-constexpr double km_in_pc = 1.0 / (149597870.7 * 648000.0 / std::numbers::pi);
-constexpr double au_in_pc = 149597870.7 * km_in_pc;
 
 class view_targets_test : public ::testing::Test {
   protected:
@@ -48,7 +47,7 @@ TEST_F(view_targets_test, table_rows) {
         {10, target_planet, 0, 8, 0, 1},
         {12, target_minor_body, 90377, 1, 0, 1},
         {14, target_satellite, 3, 1, 0, 1},
-        {15, target_spacecraft, 0, 0, 0, 1e4 * km_in_pc},
+        {15, target_spacecraft, 0, 0, 0, 1e4 * parsecs_per_km},
         {21, target_star, 0, 1, 32349, 10},
         {24, target_deep_sky, 0, 0, 0, 200},
         {29, target_deep_sky, 5, 0, 0, 3.8e9},
@@ -76,7 +75,7 @@ TEST_F(view_targets_test, ids_outside_the_table_are_ignored) {
 TEST_F(view_targets_test, selection_zooms_out_only_to_a_larger_distance) {
     set_view_distance(1e-9);
     select_target(1);  // the Sun: 2 AU
-    EXPECT_NEAR(view_distance(), 2 * au_in_pc, 1e-15);
+    EXPECT_NEAR(view_distance(), 2 * parsecs_per_au, 1e-15);
     set_view_distance(50.0);
     select_target(1);
     EXPECT_DOUBLE_EQ(view_distance(), 50.0);
@@ -113,7 +112,7 @@ TEST_F(view_targets_test, anchor_faces_the_camera_in_space_view_and_stands_on_th
     select_target(3);  // Venus
     const vec3d centre = target_position();
     const double r = target_radius();
-    EXPECT_NEAR(r / km_in_pc, 6051.8 * magnification_factor(0), 1e-6);
+    EXPECT_NEAR(r / parsecs_per_km, 6051.8 * magnification_factor(0), 1e-6);
     const vec3d a = view_anchor_position();
     // The camera looks down -z: the anchor is the near side, r toward the camera.
     EXPECT_NEAR(a.z - centre.z, r, 1e-18);
@@ -128,7 +127,7 @@ TEST_F(view_targets_test, anchor_faces_the_camera_in_space_view_and_stands_on_th
     const vec3d up{view_anchor_position().x - target_position().x,
                    view_anchor_position().y - target_position().y,
                    view_anchor_position().z - target_position().z};
-    EXPECT_NEAR(length_vec3d(up) / km_in_pc, planet_drawn_radius_km(2, true), 1e-6);
+    EXPECT_NEAR(length_vec3d(up) / parsecs_per_km, planet_drawn_radius_km(2, true), 1e-6);
 }
 
 TEST_F(view_targets_test, body_display_flags) {

@@ -1,3 +1,4 @@
+#include "foundation/units.h"
 #include "solar_system/body_shapes.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ class body_fade_scene : public magnification_setting {
         solar_system = solar_system_state{};
         saved_factor = fade_angle_factor();
         set_fade_angle_factor(1);
-        au = astro_units().au_in_pc;
+        au = parsecs_per_au;
     }
     void TearDown() override {
         solar_system = solar_system_state{};
@@ -130,7 +131,7 @@ TEST_F(body_fade_scene, planet_label_and_orbit_fade_with_the_orbits_apparent_siz
 }
 
 TEST_F(body_fade_scene, satellite_orbit_waits_for_eight_parent_radii) {
-    const double km = astro_units().pc_km_inv;
+    const double km = parsecs_per_km;
     solar_system.planet_positions[4] = {5 * au, 0, 0};
     solar_system.satellite_positions[3] = {5 * au + 421700 * km, 0, 0};  // Io
     const vec3d near_camera{5 * au, 0, 1e6 * km};
@@ -157,7 +158,7 @@ TEST(body_shapes, satellite_point_brightness_falls_with_apparent_size) {
 }
 
 TEST_F(magnification_setting, sun_sizes_follow_the_glare_setting) {
-    const double km = astro_units().pc_km_inv;
+    const double km = parsecs_per_km;
     EXPECT_NEAR(sun_radius() / km, 696000, 1);
     const float saved = config.glare_size;
     config.glare_size = 3;

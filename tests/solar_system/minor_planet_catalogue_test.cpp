@@ -1,5 +1,6 @@
 // The minor-planet table, its number map, labels, orbit lines and large bodies, built by the
 // program's readers from small element and names fixtures.
+#include "foundation/units.h"
 #include "solar_system/minor_planets.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr double au_pc = 1.0 / 206264.806;  // one AU in parsecs
-constexpr double km_pc = 1.0 / 3.0856775814913673e13;
 
 class minor_planet_catalogue : public ::testing::Test {
   protected:
@@ -92,14 +91,14 @@ TEST_F(minor_planet_catalogue, the_orbit_follows_from_the_mean_motion) {
     // At the epoch with M0 = 0 the body is at its perihelion, a (1 - e) along x.
     update_minor_planet_positions(2451545.0);
     const vec3d p = minor_planet_position(0);
-    EXPECT_NEAR(p.x / au_pc, 0.8, 1e-6);
+    EXPECT_NEAR(p.x / parsecs_per_au, 0.8, 1e-6);
     EXPECT_NEAR(p.y, 0.0, 1e-12);
     orbit_line line;
     line.ref = {object_minor_planet, 0, 0};
     build_minor_planet_orbit_points(line);
     ASSERT_EQ(line.points.size(), 200u);
-    EXPECT_NEAR(line.points[0].x / au_pc, 0.8, 1e-6);
-    EXPECT_NEAR(line.points[100].x / au_pc, -1.2, 1e-6);  // aphelion, a (1 + e)
+    EXPECT_NEAR(line.points[0].x / parsecs_per_au, 0.8, 1e-6);
+    EXPECT_NEAR(line.points[100].x / parsecs_per_au, -1.2, 1e-6);  // aphelion, a (1 + e)
     // A line of another kind or of a row that does not exist is left empty.
     for (const object_ref ref :
          {object_ref{object_planet, 0, 0}, object_ref{object_minor_planet, 2, 0},
@@ -144,7 +143,7 @@ TEST_F(minor_planet_catalogue, the_asteroid_belt_is_listed_once_after_the_astero
     EXPECT_EQ(belt.alpha, 1.0f);
     EXPECT_EQ(belt.size, config.object_name_size);
     EXPECT_EQ(belt.offset, 0.0f);
-    EXPECT_NEAR(label_position(0).x / au_pc, 2.5, 1e-6);
+    EXPECT_NEAR(label_position(0).x / parsecs_per_au, 2.5, 1e-6);
     read(element_bytes({elements(3, 0.2f)}), minor_planet_asteroid);
     EXPECT_EQ(label_list.size(), 1u);
     EXPECT_EQ(object_list.size(), 2u);
@@ -175,7 +174,7 @@ TEST_F(minor_planet_catalogue, names_set_flags_labels_and_orbit_lines) {
     EXPECT_EQ(label.colour, color_name_dwarf_planet);
     EXPECT_EQ(label.alpha, 1.0f);
     EXPECT_EQ(label.size, config.dwarf_planet_name_size);
-    EXPECT_NEAR(label.offset / km_pc, 1400.0, 1e-3);
+    EXPECT_NEAR(label.offset / parsecs_per_km, 1400.0, 1e-3);
     EXPECT_TRUE(is_major(0));
 
     // A blank Japanese field: the English name in both languages.

@@ -1,3 +1,4 @@
+#include "foundation/units.h"
 #include "solar_system/oort_cloud.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ double median(std::vector<double> v) {
 
 TEST(oort_cloud, shells_hold_the_expected_radial_distribution) {
     const oort_radii radii = default_oort_radii();
-    const double au = astro_units().au_in_pc;
+    const double au = parsecs_per_au;
     EXPECT_NEAR(oort_inner_outer_ratio(radii), 27.027, 0.001);
 
     const std::vector<vec3f> points = make_oort_points(radii, oort_point_count);

@@ -1,3 +1,4 @@
+#include "foundation/units.h"
 #include "solar_system/scene_objects.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ struct scene {
 };
 
 double km() {
-    return astro_units().pc_km_inv;
+    return parsecs_per_km;
 }
 
 }  // namespace

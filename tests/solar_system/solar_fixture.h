@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "foundation/astro.h"
+#include "foundation/units.h"
 #include "solar_system/planets.h"
 #include "solar_system/time_hub.h"
 
@@ -28,10 +29,10 @@ class fresh_solar_system : public ::testing::Test {
 };
 
 inline double au_pc() {
-    return static_cast<double>(astro_units().au_in_pc);
+    return parsecs_per_au;
 }
 inline double km_pc() {
-    return static_cast<double>(astro_units().pc_km_inv);
+    return parsecs_per_km;
 }
 
 inline vec3d minus(const vec3d& a, const vec3d& b) {

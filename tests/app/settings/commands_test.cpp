@@ -6,13 +6,13 @@
 #include "app/view_placement.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "recording_link.h"
 #include "solar_system/body_shapes.h"
 #include "solar_system/target_position.h"
 
 namespace {
 
-constexpr double km_per_pc = 149597870.7 * 648000.0 / 3.14159265358979323846;
 constexpr double degrees = 3.14159265358979323846 / 180.0;
 
 using commands_test = machine_fixture;
@@ -20,7 +20,7 @@ using commands_test = machine_fixture;
 // The view distance at which the Earth fills a half-angle of `angle` degrees, atan(R / d) with
 // d from the view anchor to the camera (place_camera puts the camera ObjZ / scale back).
 double distance_for_half_angle(double angle) {
-    const double r_pc = body_radius(2, false) / km_per_pc;
+    const double r_pc = body_radius(2, false) / km_per_parsec;
     const double d_pc = r_pc / std::tan(angle * degrees);
     return d_pc * field_of_view_factor() / config.obj_z;
 }
@@ -100,7 +100,7 @@ TEST_F(commands_test, take_off_stands_the_camera_over_the_landing_place) {
     settings.ecliptic_shown.store(true);
     take_off();
     EXPECT_EQ(view_mode, space_view);
-    const double expected = 0.05 * body_radius(2, false) / km_per_pc;
+    const double expected = 0.05 * body_radius(2, false) / km_per_parsec;
     EXPECT_NEAR(view_distance(), expected, 1e-9 * expected);
     EXPECT_EQ(settings.constellation_display_bits.load(), 0);
     EXPECT_FALSE(settings.ecliptic_shown.load());

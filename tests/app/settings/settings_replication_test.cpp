@@ -5,6 +5,7 @@
 
 #include "app/input_bindings.h"
 #include "deep_sky/star_catalogue.h"
+#include "foundation/units.h"
 #include "recording_link.h"
 
 namespace {
@@ -272,11 +273,9 @@ TEST_F(settings_test, orbit_camera_mode_resets_the_orbit_and_sends_it_first) {
 }
 
 TEST_F(settings_test, scale_presets_set_ten_times_the_length) {
-    constexpr double km_per_pc = 149597870.7 * 648000.0 / 3.14159265358979323846;
-    constexpr double au_in_pc = 149597870.7 / km_per_pc;
     set_current_target_id(1);  // the Sun: no planet's lower limit
     select_scale_preset(1);
-    EXPECT_NEAR(view_distance(), 10 * au_in_pc, 1e-18);
+    EXPECT_NEAR(view_distance(), 10 * parsecs_per_au, 1e-18);
     select_scale_preset(6);  // one light year
     EXPECT_NEAR(view_distance(), 10 * 0.306601, 1e-5);
     select_scale_preset(16);
