@@ -10,6 +10,7 @@
 #include "app/node_connections.h"
 #include "core/node_messages.h"
 #include "app/node_trace.h"
+#include "app/replicated_settings.h"
 #include "app/splash.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
@@ -36,85 +37,85 @@ void trace_applied(const std::string& what) {
 int held_byte_setting(int id, int received) {
     const display_settings& s = settings;
     switch (id) {
-        case 0:
+        case byte_stereo_mode:
             return s.stereo_mode.load();
-        case 1:
+        case byte_step_panel_kind:
             return s.step_panel_kind.load();
-        case 2:
+        case byte_presentation_program:
             return s.presentation_program.load();
-        case 3:
+        case byte_current_target:
             return current_target_id();
-        case 4:
+        case byte_eclipse_bits:
             return s.eclipse_bits.load();
-        case 5:
+        case byte_star_display_bits:
             return s.star_display_bits.load();
-        case 6:
+        case byte_constellation_display_bits:
             return s.constellation_display_bits.load();
-        case 7:
+        case byte_galaxy_display_bits:
             return s.galaxy_display_bits.load();
-        case 8:
+        case byte_star_mark_mode:
             return s.star_mark_mode.load();
-        case 9:
+        case byte_atmosphere_mode:
             return s.atmosphere_mode.load();
-        case 10:
+        case byte_magnification_index:
             return s.magnification_index.load();
-        case 11:
+        case byte_topography_index:
             return s.topography_index.load();
-        case 12:
+        case byte_landing_mode:
             return landing_mode();
-        case 13:
+        case byte_oort_cloud_shown:
             return s.oort_cloud_shown.load();
-        case 14:
+        case byte_virgo_mark:
             return s.virgo_mark.load();
-        case 15:
+        case byte_milky_way_mode:
             return s.milky_way_mode.load();
-        case 16:
+        case byte_equatorial_grid_shown:
             return s.equatorial_grid_shown.load();
-        case 17:
+        case byte_ecliptic_shown:
             return s.ecliptic_shown.load();
-        case 18:
+        case byte_horizontal_grid_shown:
             return s.horizontal_grid_shown.load();
-        case 19:
+        case byte_galactic_grid_shown:
             return s.galactic_grid_shown.load();
-        case 20:
+        case byte_scale_line_bits:
             return s.scale_line_bits.load();
-        case 21:
+        case byte_ngc_shown:
             return s.ngc_shown.load();
-        case 22:
+        case byte_headlight_on:
             return s.headlight_on.load();
-        case 23:
+        case byte_surface_pointer_shown:
             return s.surface_pointer_shown.load();
-        case 24:
+        case byte_ui_language:
             return config.ui_language;
-        case 25:
+        case byte_date_shown:
             return s.date_shown.load();
-        case 26:
+        case byte_time_step:
             return s.time_step.load();
-        case 27:
+        case byte_realtime_mode:
             return s.realtime_mode.load();
-        case 29:
+        case byte_chart_index:
             return s.chart_index.load();
-        case 30:
+        case byte_orbit_camera_mode:
             return s.interaction_mode.load() == 3;
-        case 32:
+        case byte_subtitles_shown:
             return s.subtitles_shown.load();
-        case 33:
+        case byte_title_shown:
             return s.title_shown.load();
-        case 34:
+        case byte_version_info_shown:
             return s.version_info_shown.load();
-        case 35:
+        case byte_debug_info_shown:
             return s.debug_info_shown.load();
-        case 37:
+        case byte_key_help_shown:
             return s.key_help_shown.load();
-        case 38:
+        case byte_right_eye_only:
             return s.right_eye_only.load();
-        case 40:
+        case byte_path_info_shown:
             return s.path_info_shown.load();
-        case 41:
+        case byte_sequence_mode:
             return s.sequence_mode.load();
-        case 42:
+        case byte_title_mode:
             return s.interaction_mode.load() == 4;
-        case 43:
+        case byte_title_page:
             return s.title_page.load();
         default:
             return received;
@@ -123,11 +124,11 @@ int held_byte_setting(int id, int received) {
 
 std::int32_t held_int_setting(int id, std::int32_t received) {
     switch (id) {
-        case 1:
+        case int_sequence_interval:
             return settings.sequence_interval.load();
-        case 2:
+        case int_sequence_countdown:
             return settings.sequence_countdown.load();
-        case 3:
+        case int_current_image_index:
             return settings.current_image_index.load();
         default:
             return received;
@@ -136,19 +137,19 @@ std::int32_t held_int_setting(int id, std::int32_t received) {
 
 float held_float_setting(int id, float received) {
     switch (id) {
-        case 0:
+        case float_l_ref:
             return settings.l_ref.load();
-        case 1:
+        case float_surface_field_of_view:
             return surface_field_of_view;
-        case 2:
+        case float_menu_ring_angle:
             return settings.menu_ring_angle.load();
-        case 3:
+        case float_menu_fade:
             return settings.menu_fade.load();
-        case 4:
+        case float_title_fade:
             return settings.title_fade.load();
-        case 5:
+        case float_global_fade:
             return settings.global_fade.load();
-        case 6:
+        case float_text_size:
             return config.text_size;
         default:
             return received;
@@ -156,7 +157,7 @@ float held_float_setting(int id, float received) {
 }
 
 double held_double_setting(int id, double received) {
-    return id == 0 ? view_distance() : received;
+    return id == double_view_distance ? view_distance() : received;
 }
 
 // Each routine runs first; a setting's line then gives the value the display machine holds

@@ -1,5 +1,7 @@
 #include "app/node_trace.h"
 
+#include "core/setting_ids.h"
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -26,7 +28,9 @@ std::string describe_node_command(int code) {
     return format_text("command %d", code);
 }
 std::string describe_byte_setting(int id, int value) {
-    return format_text("byte setting %d = %d", id, value);
+    const char* name = byte_setting_name(id);
+    if (!name) return format_text("byte setting %d = %d", id, value);
+    return format_text("byte setting %d %s = %d", id, name, value);
 }
 std::string describe_body_flags(int group, int flags) {
     return format_text("body flags %d = %d", group, flags);

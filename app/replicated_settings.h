@@ -12,54 +12,9 @@
 #include <cstdint>
 
 #include "core/node_messages.h"
+#include "core/setting_ids.h"
 #include "foundation/math_types.h"
 
-// Byte setting ids of message type 2.
-enum byte_setting_id : int {
-    byte_stereo_mode = 0,
-    byte_step_panel_kind = 1,
-    byte_presentation_program = 2,
-    byte_current_target = 3,
-    byte_eclipse_bits = 4,
-    byte_star_display_bits = 5,
-    byte_constellation_display_bits = 6,
-    byte_galaxy_display_bits = 7,
-    byte_star_mark_mode = 8,
-    byte_atmosphere_mode = 9,
-    byte_magnification_index = 10,
-    byte_topography_index = 11,
-    byte_landing_mode = 12,
-    byte_oort_cloud_shown = 13,
-    byte_virgo_mark = 14,
-    byte_milky_way_mode = 15,
-    byte_equatorial_grid_shown = 16,
-    byte_ecliptic_shown = 17,
-    byte_horizontal_grid_shown = 18,
-    byte_galactic_grid_shown = 19,
-    byte_scale_line_bits = 20,
-    byte_ngc_shown = 21,
-    byte_headlight_on = 22,
-    byte_surface_pointer_shown = 23,
-    byte_ui_language = 24,
-    byte_date_shown = 25,
-    byte_time_step = 26,
-    byte_realtime_mode = 27,
-    byte_chart_index = 29,
-    byte_orbit_camera_mode = 30,
-    byte_path_playback_start = 31,
-    byte_subtitles_shown = 32,
-    byte_title_shown = 33,
-    byte_version_info_shown = 34,
-    byte_debug_info_shown = 35,
-    byte_view_info_shown = 36,
-    byte_key_help_shown = 37,
-    byte_right_eye_only = 38,
-    byte_path_info_shown = 40,
-    byte_sequence_mode = 41,
-    byte_title_mode = 42,
-    byte_title_page = 43,
-    byte_menu_cursor = 44,
-};
 enum float_setting_id : int {
     float_l_ref = 0,
     float_surface_field_of_view = 1,

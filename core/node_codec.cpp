@@ -70,11 +70,6 @@ bool is_switch_setting(int id) {
     return std::find(std::begin(switches), std::end(switches), id) != std::end(switches);
 }
 
-// Ids no display machine acts on: 28 and 39 are never sent, 31 and 36 are only for the
-// controller's own use.
-bool is_ignored_byte_setting(int id) {
-    return id == 28 || id == 31 || id == 36 || id == 39 || id < 0 || id > last_byte_setting_id;
-}
 
 bool finite_all(std::initializer_list<double> values) {
     for (double v : values)
@@ -257,7 +252,7 @@ std::optional<node_message> decode_node_payload(const std::uint8_t* p, std::size
             return command_message{p[1]};
         }
         case node_type_byte_setting: {
-            if (n < 3 || is_ignored_byte_setting(p[1])) return std::nullopt;
+            if (n < 3 || !byte_setting_received(p[1])) return std::nullopt;
             const int id = p[1];
             int value = p[2];
             if (is_switch_setting(id)) value = value != 0 ? 1 : 0;

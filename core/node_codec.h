@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/node_messages.h"
+#include "core/setting_ids.h"
 #include "foundation/math_types.h"
 
 inline constexpr int max_node_payload = 1024;
@@ -43,8 +44,6 @@ enum node_command : int {
 
 inline constexpr int body_flag_group_limit = 4;
 inline constexpr int spacecraft_limit = 5;
-inline constexpr int last_byte_setting_id = 44;
-inline constexpr int menu_cursor_setting_id = 44;
 // The byte of type 10 where the orientation starts; the 56 bytes before it are a fixed pattern.
 inline constexpr int camera_orientation_offset = 57;
 inline constexpr int camera_payload_length = 89;

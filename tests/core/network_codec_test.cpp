@@ -328,3 +328,22 @@ TEST(node_codec, quit_ends_the_loop_before_the_next_message) {
     EXPECT_EQ(run_stream(stream, log), node_loop_end::quit);
     EXPECT_EQ(log.snapshot(), (std::vector<std::string>{"byte 5 1", "command 2"}));
 }
+
+// The one table of byte settings decides what a display machine takes: an id the table marks
+// as received decodes, every other id (28 and 39 have no setting, 31 and 36 stay on the
+// controller, anything past the table) is dropped.
+TEST(node_codec, byte_settings_decode_exactly_as_the_table_says) {
+    EXPECT_EQ(byte_setting_name(28), nullptr);
+    EXPECT_STREQ(byte_setting_name(byte_key_help_shown), "key_help_shown");
+    EXPECT_FALSE(byte_setting_received(byte_path_playback_start));
+    EXPECT_FALSE(byte_setting_received(byte_view_info_shown));
+    for (int id = -1; id <= last_byte_setting_id + 2; ++id) {
+        SCOPED_TRACE(id);
+        const node_payload p = encode_byte_setting(id, 1);
+        const auto decoded = decode_node_payload(p.data(), p.size());
+        EXPECT_EQ(decoded.has_value(), byte_setting_received(id));
+        if (byte_setting_received(id)) {
+            EXPECT_NE(byte_setting_name(id), nullptr);
+        }
+    }
+}

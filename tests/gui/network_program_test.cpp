@@ -258,17 +258,17 @@ TEST_F(network_program, displays_follow_the_controller_through_losses_and_end_on
 
     // Keys on the controller: key help on, city lights toggled, the view turned for a while.
     ASSERT_TRUE(send_keys(first, "key F1 key L keydown Left sleep 0.4 keyup Left"));
-    ASSERT_TRUE(controller.wait_for("sent byte setting 37 = 1", exit_timeout))
+    ASSERT_TRUE(controller.wait_for("sent byte setting 37 key_help_shown = 1", exit_timeout))
         << controller.output();
     const setting_values sent = controller.settled_sent_values();
-    for (const char* setting : {"byte setting 37", "body flags 0", "surface angles"})
+    for (const char* setting : {"byte setting 37 key_help_shown", "body flags 0", "surface angles"})
         EXPECT_TRUE(sent.count(setting)) << setting << " not sent:\n" << controller.output();
     expect_displays_hold_controller_settings("first controller", {0, 1, 2}, 1);
 
     // A display dies: the controller goes on serving the others.
     displays[2].kill_now();
     ASSERT_TRUE(send_keys(first, "key F1 keydown Right sleep 0.3 keyup Right key F1"));
-    ASSERT_TRUE(controller.wait_for("sent byte setting 37 = 1", exit_timeout, 2))
+    ASSERT_TRUE(controller.wait_for("sent byte setting 37 key_help_shown = 1", exit_timeout, 2))
         << controller.output();
     EXPECT_TRUE(controller.running()) << controller.output();
     EXPECT_TRUE(controller.wait_for(":" + std::to_string(ports[2]) + " dropped", exit_timeout))
@@ -292,9 +292,9 @@ TEST_F(network_program, displays_follow_the_controller_through_losses_and_end_on
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(displays[i].wait_for("controller connected", start_timeout, 2))
             << displays[i].output();
-    EXPECT_EQ(first_settings["byte setting 37"], "1");
+    EXPECT_EQ(first_settings["byte setting 37 key_help_shown"], "1");
     ASSERT_TRUE(send_keys(second, "key F1 key F1 keydown Up sleep 0.3 keyup Up"));
-    ASSERT_TRUE(controller.wait_for("sent byte setting 37 = 0", exit_timeout))
+    ASSERT_TRUE(controller.wait_for("sent byte setting 37 key_help_shown = 0", exit_timeout))
         << controller.output();
     expect_displays_hold_controller_settings("second controller", {0, 1}, 2);
 
