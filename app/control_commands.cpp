@@ -232,7 +232,7 @@ void land_at(float longitude, float latitude) {
     if (current_target_is_planet()) {
         surface_altitude = 5.0f;
         surface_azimuth = static_cast<float>(view_azimuth_on_body(current_target_planet(), before));
-        surface_field_of_view = 45.0f;
+        set_field_of_view(45.0f);  // the sky sphere is fitted to the field again
     }
     recompute_positions_now();
     if (is_controller()) {

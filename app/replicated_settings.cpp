@@ -20,6 +20,7 @@
 #include "foundation/outline_font.h"
 #include "foundation/units.h"
 #include "platform/trace.h"
+#include "presentation/title_pages.h"
 #include "presentation/media_playback.h"
 #include "presentation/menu_tree.h"
 #include "presentation/window_menus.h"
@@ -106,9 +107,6 @@ outgoing_messages outgoing = network_senders();
 
 namespace {
 
-// The topography reader's body numbers of the two relief maps.
-constexpr int topography_earth = 3;
-constexpr int topography_mars = 4;
 constexpr int star_label_bits = 2 | 4 | 8 | 16 | 32;
 constexpr int constellation_boundary_bit = 8;
 
@@ -239,8 +237,8 @@ void set_magnification(int index) {
 void set_topography_factor(int index) {
     if (!in_range(index, topography_index_count)) return;
     store_and_send(settings.topography_index, byte_topography_index, index);
-    set_relief_scale_from_setting(topography_earth);
-    set_relief_scale_from_setting(topography_mars);
+    set_relief_scale_from_setting(planet_earth);
+    set_relief_scale_from_setting(planet_mars);
 }
 
 void set_landing_mode(int mode) {
@@ -353,6 +351,8 @@ void set_sequence_mode(int mode) {
 }
 
 void set_title_mode(bool on) {
+    // A mode without its pages would hold the controls with nothing to leave it by.
+    if (on && !title_pages_available()) return;
     settings.interaction_mode.store(on ? 4 : 0);
     send_byte(byte_title_mode, on);
 }

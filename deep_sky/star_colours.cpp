@@ -1,9 +1,9 @@
 #include "deep_sky/star_colours.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
+#include "core/display_settings.h"
 #include "foundation/colour.h"
 #include "foundation/math3d.h"
 
@@ -11,8 +11,6 @@ namespace {
 
 constexpr int sprite_side = 128;
 constexpr int sprite_count = 16;
-
-std::atomic<float> brightness_reference{1.0f};
 
 vec3f divided_by(const vec3f& c, float d) {
     return {c.x / d, c.y / d, c.z / d};
@@ -145,12 +143,14 @@ bool render_star_sprites(image_buffer& image, float core_exponent, float edge_ex
     return true;
 }
 
+// The reference is the replicated setting: the brightness commands, camera paths and the
+// stars all see one value.
 void set_l_ref(float value) {
-    brightness_reference.store(value);
+    settings.l_ref.store(value);
 }
 
 float get_l_ref() {
-    return brightness_reference.load();
+    return settings.l_ref.load();
 }
 
 double space_brightness_factor(double l_ref, double divisor, double view_distance) {

@@ -18,6 +18,8 @@
 #include "solar_system/minor_planets.h"
 #include "solar_system/orbit_lines.h"
 #include "solar_system/scene_objects.h"
+#include "solar_system/target_position.h"
+#include "foundation/math3d.h"
 
 namespace {
 
@@ -107,6 +109,20 @@ TEST_F(catalogue_data, every_required_catalogue_loads_with_its_known_objects) {
     for (const orbit_line& line : orbit_line_list)
         minor_planet_orbit = minor_planet_orbit || line.ref.kind == object_minor_planet;
     EXPECT_TRUE(minor_planet_orbit);
+
+    // The four star targets aim at their stars: Sirius (row 21) 2.64 pc away.
+    for (int id = 20; id <= 23; ++id) {
+        SCOPED_TRACE(id);
+        const target_record& row = target_table[static_cast<std::size_t>(id)];
+        ASSERT_EQ(row.target_kind, target_star);
+        ASSERT_TRUE(set_current_target_id(id));
+        update_target_position();
+        const vec3d star = star_position_by_hip(row.c);
+        EXPECT_GT(length_vec3d(star), 1.0);
+        EXPECT_EQ(length_vec3d(subtract_vec3d(target_position(), star)), 0.0);
+    }
+    EXPECT_NEAR(length_vec3d(star_point(1)), 2.64, 0.02);
+    set_current_target_id(target_earth);
 }
 
 }  // namespace

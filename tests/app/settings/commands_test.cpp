@@ -4,6 +4,7 @@
 
 #include "app/control_commands.h"
 #include "app/view_placement.h"
+#include "deep_sky/star_sprites.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
 #include "foundation/units.h"
@@ -109,6 +110,17 @@ TEST_F(commands_test, take_off_stands_the_camera_over_the_landing_place) {
     for (const recorded_message& m : recorded) types.push_back(m.type);
     EXPECT_EQ(types, (std::vector<int>{1, 10, 11}));
     EXPECT_EQ(recorded[0].id, 17);
+}
+
+// Landing puts the field back to 45 degrees and fits the sky sphere to it, whatever the zoom
+// left before.
+TEST_F(commands_test, landing_fits_the_sky_sphere_to_the_new_field) {
+    set_field_of_view(10.0f);
+    view_mode = space_view;
+    land_at(config.landing_longitude, config.landing_latitude);
+    EXPECT_FLOAT_EQ(surface_field_of_view, 45.0f);
+    EXPECT_FLOAT_EQ(celestial_sphere_radius(), fit_sky_sphere(45.0f, half_far_distance()).radius);
+    EXPECT_FLOAT_EQ(sky_eye_offset(), fit_sky_sphere(45.0f, half_far_distance()).eye_offset);
 }
 
 TEST_F(commands_test, take_off_and_landing_replicate) {
@@ -225,6 +237,20 @@ TEST_F(commands_test, star_brightness_commands) {
     EXPECT_NEAR(settings.l_ref.load(), std::pow(10.0, -0.2), 1e-6);
     run_menu_command(4, 0);
     EXPECT_FLOAT_EQ(settings.l_ref.load(), 1.0f);
+}
+
+// The stars take their brightness factor from the same reference the commands change.
+TEST_F(commands_test, star_brightness_commands_reach_the_stars) {
+    view_state state;
+    const star_eye_frame frame{};
+    run_menu_command(4, 0);
+    const double k_before = sphere_projection_params(state, frame).k;
+    run_menu_command(3, 0);  // darker: a larger reference
+    EXPECT_NEAR(sphere_projection_params(state, frame).k, k_before / std::pow(10.0, 0.2),
+                1e-6 * k_before);
+    state.view_distance = 100;
+    EXPECT_NEAR(space_projection_params(state, 1).k, 1e5 / std::pow(10.0, 0.2), 1e-2);
+    run_menu_command(4, 0);
 }
 
 TEST_F(commands_test, quit_all_tells_every_machine_then_closes) {

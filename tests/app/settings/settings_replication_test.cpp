@@ -6,6 +6,7 @@
 #include "app/input_bindings.h"
 #include "deep_sky/star_catalogue.h"
 #include "foundation/units.h"
+#include "presentation/title_pages.h"
 #include "recording_link.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(settings_test, every_byte_setter_sends_its_id_and_the_display_ends_alike)
         {38, 1, [](int v) { set_right_eye_only(v != 0); }},
         {40, 1, [](int v) { set_path_info_display(v != 0); }},
         {41, 3, set_sequence_mode},
-        {42, 1, [](int v) { set_title_mode(v != 0); }},
+        {42, 0, [](int v) { set_title_mode(v != 0); }},
         {43, 3, select_title_page},
     };
     for (const byte_row& r : rows) {
@@ -68,6 +69,16 @@ TEST_F(settings_test, every_byte_setter_sends_its_id_and_the_display_ends_alike)
         const auto sent = replicate([&] { r.setter(r.value); });
         EXPECT_TRUE(contains(sent, {2, r.id, {double(r.value)}, {}}));
     }
+}
+
+// START asks for the title pages; while there are none, the mode is not entered (nothing would
+// leave it) and nothing is sent.
+TEST_F(settings_test, the_title_mode_is_not_entered_without_its_pages) {
+    ASSERT_FALSE(title_pages_available());
+    settings.interaction_mode.store(0);
+    const auto sent = replicate([] { set_title_mode(true); });
+    EXPECT_EQ(settings.interaction_mode.load(), 0);
+    EXPECT_FALSE(contains(sent, {2, byte_title_mode, {1}, {}}));
 }
 
 TEST_F(settings_test, stored_bytes_and_bit_helpers_reach_the_display) {
