@@ -22,6 +22,14 @@ void capture_picture() {
 
 }  // namespace
 
+void quit_question(int ui_language, std::string& caption, std::string& text) {
+    const char* format =
+        ui_language == 2 ? "Are you sure you want to quit %s?" : "%s を終了してよろしいですか？";
+    caption = ui_language == 2 ? "Exit" : "終了の確認";
+    text = format;
+    text.replace(text.find("%s"), 2, "Celvan");
+}
+
 bool keyboard_command(int key) {
     if (config.movie_enable) {
         // The camera-path keys belong to the path recorder, which comes later.

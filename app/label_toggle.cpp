@@ -14,14 +14,6 @@ int with_bit(int value, int bit, bool on) {
 
 }  // namespace
 
-void quit_question(int ui_language, std::string& caption, std::string& text) {
-    const char* format =
-        ui_language == 2 ? "Are you sure you want to quit %s?" : "%s を終了してよろしいですか？";
-    caption = ui_language == 2 ? "Exit" : "終了の確認";
-    text = format;
-    text.replace(text.find("%s"), 2, "Celvan");
-}
-
 void toggle_labels(const label_switches& s) {
     const bool surface = s.view_mode() == surface_view;
     bool any_off = !s.date_shown() || !(s.star_bits() & star_proper_name_bit) ||

@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/math3d.h"
+
+quatf last_drag_rotation{};
+
+quatf inverse_drag_rotation() {
+    const quatf q = last_drag_rotation;
+    return quatf_div_scalar(quatf{q.w, -q.x, -q.y, -q.z},
+                            q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+}
+
 namespace {
 
 double dot(const vec3d& a, const vec3d& b) {

@@ -3,6 +3,11 @@
 // tested: drag rotations, inertia, the surface drag, the zoom drag and picking a planet point.
 #include "foundation/math_types.h"
 
+// The rotation of the last mouse drag; identity until the mouse code writes it.
+extern quatf last_drag_rotation;
+// Its inverse (conjugate over the squared norm); the identity for a zero quaternion.
+quatf inverse_drag_rotation();
+
 // The trackball's drag rotation as the camera uses it. A rotation whose axis is shorter than
 // 1e-10 is the identity. In the space view the turn is scaled by -speed_factor (a nearby large
 // target turns more slowly); w outside [-1, 1] from rounding is clamped before acos.

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-quatf last_drag_rotation{};
-
 namespace {
 
 constexpr double degrees_to_radians = 0.017453292519943295;
@@ -215,11 +213,6 @@ quatd quatd_inverse(const quatd& q) {
 
 quatf quatf_negate(const quatf& q) {
     return quatf{-q.w, -q.x, -q.y, -q.z};
-}
-
-quatf inverse_drag_rotation() {
-    const quatf q = last_drag_rotation;
-    return divided(quatf{q.w, -q.x, -q.y, -q.z}, q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
 }
 
 quatd quatd_from_axis_angle(double angle, const vec3d& axis) {

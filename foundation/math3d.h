@@ -39,10 +39,6 @@ quatd quatd_conjugate(const quatd& q);
 quatd quatd_inverse(const quatd& q);
 quatf quatf_negate(const quatf& q);
 
-// The rotation of the last mouse drag; identity until the mouse code writes it.
-extern quatf last_drag_rotation;
-quatf inverse_drag_rotation();
-
 // Rotations and conversions.
 // (cos(angle/2), sin(angle/2)·axis); the axis is used as given, not normalised.
 quatd quatd_from_axis_angle(double angle, const vec3d& axis);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "foundation/math3d.h"
+
 namespace {
 
 bool finite(const quatf& q) {
@@ -127,4 +129,24 @@ TEST(mouse_math, pick_ray_through_the_centre_and_a_corner) {
     // top left of the near rectangle: (-2, 1, -1) normalised
     EXPECT_NEAR(corner.x, -2 / std::sqrt(6.0), 1e-12);
     EXPECT_NEAR(corner.y, 1 / std::sqrt(6.0), 1e-12);
+}
+
+TEST(drag_rotation, inverse_is_identity_at_start_and_undoes_the_drag) {
+    const quatf saved = last_drag_rotation;
+    EXPECT_EQ(saved.w, 1);
+    EXPECT_EQ(saved.x, 0);
+    const quatf id = inverse_drag_rotation();
+    EXPECT_EQ(id.w, 1);
+    EXPECT_EQ(id.z, 0);
+
+    last_drag_rotation = quatf{0.8f, 1.2f, -0.4f, 0.9f};  // not of unit length
+    const quatf undo = quatf_mul(inverse_drag_rotation(), last_drag_rotation);
+    EXPECT_NEAR(undo.w, 1, 1e-6);
+    EXPECT_NEAR(undo.x, 0, 1e-6);
+    EXPECT_NEAR(undo.y, 0, 1e-6);
+    EXPECT_NEAR(undo.z, 0, 1e-6);
+
+    last_drag_rotation = quatf{0, 0, 0, 0};
+    EXPECT_EQ(inverse_drag_rotation().w, 1);
+    last_drag_rotation = saved;
 }

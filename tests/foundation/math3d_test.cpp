@@ -177,26 +177,6 @@ TEST(quaternion_rotation, norm_two_quaternion_gives_the_unit_matrices) {
     }
 }
 
-TEST(drag_rotation, inverse_is_identity_at_start_and_undoes_the_drag) {
-    const quatf saved = last_drag_rotation;
-    EXPECT_EQ(saved.w, 1);
-    EXPECT_EQ(saved.x, 0);
-    const quatf id = inverse_drag_rotation();
-    EXPECT_EQ(id.w, 1);
-    EXPECT_EQ(id.z, 0);
-
-    last_drag_rotation = quatf{0.8f, 1.2f, -0.4f, 0.9f};  // not of unit length
-    const quatf undo = quatf_mul(inverse_drag_rotation(), last_drag_rotation);
-    EXPECT_NEAR(undo.w, 1, 1e-6);
-    EXPECT_NEAR(undo.x, 0, 1e-6);
-    EXPECT_NEAR(undo.y, 0, 1e-6);
-    EXPECT_NEAR(undo.z, 0, 1e-6);
-
-    last_drag_rotation = quatf{0, 0, 0, 0};
-    EXPECT_EQ(inverse_drag_rotation().w, 1);
-    last_drag_rotation = saved;
-}
-
 TEST(camera_axes, identity_camera_looks_down_minus_z) {
     vec3d right, up, forward;
     quatd_to_axes(quatd{}, right, up, forward);
