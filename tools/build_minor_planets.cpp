@@ -11,7 +11,7 @@
 
 #include "foundation/text_encoding.h"
 #include "solar_system/minor_planet_format.h"
-#include "solar_system/minor_planet_sources.h"
+#include "tools/lib/minor_planet_sources.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "deep_sky/ngc_format.h"
-#include "deep_sky/ngc_sources.h"
+#include "tools/lib/ngc_sources.h"
 #include "foundation/text_encoding.h"
 
 namespace {

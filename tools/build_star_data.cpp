@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "deep_sky/constellation_format.h"
-#include "deep_sky/constellation_sources.h"
+#include "tools/lib/constellation_sources.h"
 #include "deep_sky/star_catalogue_format.h"
-#include "deep_sky/star_sources.h"
+#include "tools/lib/star_sources.h"
 #include "foundation/text_encoding.h"
 #if CELVAN_WITH_QT
 #include "platform/gui/translation_file.h"

@@ -1,10 +1,10 @@
-#include "deep_sky/constellation_sources.h"
+#include "tools/lib/constellation_sources.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 
-#include "deep_sky/geojson_features.h"
+#include "tools/lib/geojson_features.h"
 #include "deep_sky/star_catalogue_format.h"
 
 namespace {

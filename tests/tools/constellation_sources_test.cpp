@@ -1,4 +1,4 @@
-#include "deep_sky/constellation_sources.h"
+#include "tools/lib/constellation_sources.h"
 
 #include <gtest/gtest.h>
 

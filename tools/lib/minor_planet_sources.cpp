@@ -1,4 +1,4 @@
-#include "solar_system/minor_planet_sources.h"
+#include "tools/lib/minor_planet_sources.h"
 
 #include <algorithm>
 #include <charconv>

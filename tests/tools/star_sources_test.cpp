@@ -1,4 +1,4 @@
-#include "deep_sky/star_sources.h"
+#include "tools/lib/star_sources.h"
 
 #include <gtest/gtest.h>
 

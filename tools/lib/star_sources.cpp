@@ -1,10 +1,10 @@
-#include "deep_sky/star_sources.h"
+#include "tools/lib/star_sources.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "deep_sky/geojson_features.h"
+#include "tools/lib/geojson_features.h"
 #include "foundation/record_bytes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "deep_sky/ngc_sources.h"
+#include "tools/lib/ngc_sources.h"
 
 #include <gtest/gtest.h>
 

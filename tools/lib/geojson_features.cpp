@@ -1,4 +1,4 @@
-#include "deep_sky/geojson_features.h"
+#include "tools/lib/geojson_features.h"
 
 #include <cmath>
 
