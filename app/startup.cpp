@@ -75,7 +75,7 @@ message_source main_source(void (*draw)()) {
     return source;
 }
 
-// A body that cannot open its window: the class-registration failure of the design.
+// A body that cannot open its window: as if the window class could not be registered.
 int window_system_failure() {
     std::string error;
     if (init_window_system(error)) return 0;
@@ -158,7 +158,7 @@ bool init_network_mode() {
     } else {
         trace_line("waiting for the controller");
         while (!start_signal.load()) {
-            // The design waits for ever; a termination request ends the wait.
+            // The wait has no limit; a termination request ends it.
             if (quit_requested()) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

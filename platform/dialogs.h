@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// Style flags, numbered as the design's message boxes are.
+// Style flags, numbered as the classic message-box flags are.
 enum message_box_style : unsigned {
     mb_ok = 0x0,
     mb_ok_cancel = 0x1,

@@ -1,5 +1,5 @@
 #pragma once
-// The keyboard as the 15 ms tick polls it: one entry per virtual key (the design's numbering:
+// The keyboard as the 15 ms tick polls it: one entry per virtual key (virtual-key numbering:
 // letters and digits by their ASCII upper-case code, the rest below), fed from the window's key
 // events on the main thread and read from any thread.
 #include <cstdint>

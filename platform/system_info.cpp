@@ -29,7 +29,7 @@ std::string computer_name() {
     std::vector<char> buffer(HOST_NAME_MAX + 1, '\0');
     if (gethostname(buffer.data(), buffer.size() - 1) != 0) return std::string();
     std::string raw(buffer.data());
-    // The short name, as the design's 15-character computer name is.
+    // The short name: a computer name is at most 15 characters.
     if (auto dot = raw.find('.'); dot != std::string::npos) raw.resize(dot);
     return safe_computer_name(raw);
 }

@@ -27,7 +27,7 @@ enum class window_message_kind {
     right_up,
     middle_down,
     middle_up,
-    mouse_wheel,  // wheel: delta in 1/120 notches, as the design counts it
+    mouse_wheel,  // wheel: delta in 1/120 notches
     sizing,       // the user is dragging the frame
     exit_size_move,
     set_cursor,   // x, y in client pixels; the procedure decides whether to hide the cursor
@@ -86,7 +86,7 @@ void post_quit_message();
 bool take_window_message(window_message& message);
 void dispatch_window_message(const window_message& message);
 
-// Any thread: ask for a `paint` message (the design's InvalidateRect without erase).
+// Any thread: ask for a `paint` message (an invalidation without erase).
 void invalidate_main_window();
 
 // GL context of the main window. make_main_gl_current(false) releases it.

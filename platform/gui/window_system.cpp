@@ -117,7 +117,7 @@ int virtual_key_of(const QKeyEvent& event) {
     }
 }
 
-// Keys go to the procedure as the design's key messages and into the key-state table.
+// Keys go to the procedure as key messages and into the key-state table.
 void forward_key(QKeyEvent* event, bool down) {
     const int virtual_key = virtual_key_of(*event);
     if (virtual_key == 0) return;
@@ -181,7 +181,7 @@ class gl_view : public QWindow {
         message.width = width();
         message.height = height();
         const Qt::WindowStates states = topLevelStates();
-        // A full-screen window counts as maximised, as the design's maximised popup does.
+        // A full-screen window counts as maximised, like a maximised popup.
         message.state = (states & Qt::WindowMinimized)                            ? 1
                         : (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? 2
                                                                                   : 0;
