@@ -171,3 +171,20 @@ TEST_F(eclipse_render, ios_shadow_on_jupiter_on_2015_01_24) {
         jupiter, scale_vec3d(turned(subtract_vec3d(centre, jupiter), to_sun, 0.25), radius));
     EXPECT_GT(brightness(pixel_of(shaded, beside)), 150);
 }
+
+// The total lunar eclipse of 2022-11-08 (greatest at 10:59 UT): the full Moon, seen from the
+// Earth's side, goes dark in the Earth's umbra.
+TEST_F(eclipse_render, the_earths_shadow_on_the_moon_on_2022_11_08) {
+    constexpr int target_moon_id = 13;
+    set_date(julian_date_from_calendar(2022, 11, 8, 10, 59, 11));
+    list_bodies({{object_satellite, 0, 0}});
+    const vec3d moon = satellite_position(0);
+    const double radius = satellite_semi_axes(0, false).x * km();
+    look_at(target_moon_id, subtract_vec3d(planet_position(2), moon),
+            view_distance_for(4 * radius, radius));
+    const image_buffer plain = render_with(0);
+    const image_buffer shaded = render_with(1);
+    EXPECT_GT(brightness(pixel_of(plain, moon)), 400) << "the full Moon is not lit";
+    EXPECT_LT(brightness(pixel_of(shaded, moon)), 15) << "the Moon is not in the umbra";
+    EXPECT_LT(lit_pixel_count(shaded, 60), lit_pixel_count(plain, 60) / 20);
+}
