@@ -58,6 +58,9 @@ TEST(eclipse_fraction, known_overlaps) {
         {0.999, 0.001, 0.998001, 1e-9},  // at the inner contact
         {1.5, 0.5, 1, 1e-9},       // at the inner contact of a larger disc
         {1, 2, 0, 1e-9},           // touching from outside
+        // Contacts where the differences of squares round below 0.
+        {2.252960413295803, 3.252960413295803, 0, 1e-9},
+        {3.9457295221662108, 2.9457295221662108, 1, 1e-9},
     };
     for (const auto& r : rows)
         EXPECT_NEAR(eclipse_fraction(r.a, r.b), r.expected, r.tolerance) << r.a << " " << r.b;
@@ -193,6 +196,27 @@ TEST(shadow_cone, total_annular_and_partial_eclipses) {
         ASSERT_FALSE(plan.penumbra_border.empty()) << r.name;
         EXPECT_EQ(plan.centre_shown, r.name != std::string("partial")) << r.name;
     }
+}
+
+// On the shadow axis the two centres line up exactly: the cosine of their separation can round
+// past 1, and its arc cosine must not become NaN (the sample would then be lost).
+TEST(shadow_fraction, on_the_axis_gives_the_total_or_annular_value) {
+    int checked = 0;
+    for (int i = 1; i <= 400; ++i) {
+        // Points along a slanted axis, so that every coordinate rounds.
+        const vec3d u = normalize_vec3d({1, 0.37 + i * 1e-4, -0.21});
+        const vec3d caster = scale_vec3d(u, au_km * (1 + i * 1e-5));
+        const double behind = 300000 + 250.0 * i;
+        const vec3d point = add_vec3d(caster, scale_vec3d(u, behind));
+        const double c = std::atan(moon_km / behind),
+                     s = std::atan(sun_km / length_vec3d(point));
+        const double expected = c > s ? 1 : (c / s) * (c / s);
+        const double f = shadow_fraction_at(point, caster, moon_km, sun_centre, sun_km);
+        ASSERT_TRUE(std::isfinite(f)) << i;
+        EXPECT_NEAR(f, expected, 1e-6) << i;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 400);
 }
 
 TEST(penumbra_grid, samples_lie_on_the_receiver_facing_the_sun_and_number_the_triangles) {
