@@ -13,9 +13,8 @@ void moon_shadow_on_the_earth(benchmark::State& state) {
     const bool borders = state.range(0) != 0;
     body_shadow_plan plan;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(plan_body_shadow({au_km - 1e6, 0, 0}, earth, {au_km, 0, 0},
-                                                  1737.4, {}, 696000, mat3d{}, 0, true, borders,
-                                                  plan));
+        benchmark::DoNotOptimize(plan_body_shadow({au_km - 1e6, 0, 0}, earth, {au_km, 0, 0}, 1737.4,
+                                                  {}, 696000, mat3d{}, 0, true, borders, plan));
     }
     state.counters["samples"] = static_cast<double>(shadow_samples().size());
     state.counters["triangles"] = static_cast<double>(plan.triangles.size() / 3);

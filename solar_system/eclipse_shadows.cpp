@@ -121,9 +121,8 @@ shadow_cone_geometry shadow_cone(const vec3d& S, const vec3d& C, const vec3d& R,
     cone.umbra_sine = std::clamp((r_S - r_C) / A, -1.0, 1.0);
     cone.umbra_cosine = safe_sqrt(1 - cone.umbra_sine * cone.umbra_sine);
     cone.umbra_closes = r_S > r_C;
-    cone.umbra_apex = cone.umbra_closes
-                          ? add_vec3d(C, scale_vec3d(cone.u, A * r_C / (r_S - r_C)))
-                          : C;
+    cone.umbra_apex =
+        cone.umbra_closes ? add_vec3d(C, scale_vec3d(cone.u, A * r_C / (r_S - r_C))) : C;
 
     // Penumbra: the crossed tangents, meeting between the Sun and the caster.
     const double F = A / (r_C / r_S + 1);
@@ -165,8 +164,7 @@ vec3d receiver_normal(const shadow_receiver& body, const vec3d& point) {
     return unsquash(body, unsquash(body, subtract_vec3d(point, body.centre)));
 }
 
-double shadow_fraction_at(const vec3d& x, const vec3d& C, double r_C, const vec3d& S,
-                          double r_S) {
+double shadow_fraction_at(const vec3d& x, const vec3d& C, double r_C, const vec3d& S, double r_S) {
     const vec3d to_sun = subtract_vec3d(S, x), to_caster = subtract_vec3d(C, x);
     const double sun_distance = length_vec3d(to_sun), caster_distance = length_vec3d(to_caster);
     if (!(sun_distance > 0) || !(caster_distance > 0)) return 0;
@@ -215,8 +213,7 @@ int build_penumbra_grid(const vec3d& R, double r_R, const vec3d& n, double f, co
         for (int k = 0; k < angles; ++k) {
             const double th = 2 * pi * k / 60 + 0.00001;
             const vec3d P = scale_vec3d(
-                add_vec3d(combine(std::sin(al) * std::cos(th), ps, std::sin(al) * std::sin(th),
-                                  qs),
+                add_vec3d(combine(std::sin(al) * std::cos(th), ps, std::sin(al) * std::sin(th), qs),
                           scale_vec3d(ws, std::cos(al))),
                 r_R);
             const vec3d x = add_vec3d(R, subtract_vec3d(P, scale_vec3d(n, f * dot_vec3d(P, n))));
@@ -259,8 +256,8 @@ vec3d viewer_eye_point(const view_state& state) {
 }
 
 bool plan_body_shadow(const vec3d& E, const shadow_receiver& body, const vec3d& C, double r_C,
-                      const vec3d& S, double r_S, const mat3d& B, double pixel_angle,
-                      bool shading, bool borders, body_shadow_plan& plan) {
+                      const vec3d& S, double r_S, const mat3d& B, double pixel_angle, bool shading,
+                      bool borders, body_shadow_plan& plan) {
     plan.clear();
     const double eye_distance = length_vec3d(subtract_vec3d(E, body.centre));
     if (!(eye_distance > body.radius) || std::atan(body.radius / eye_distance) < pixel_angle)
@@ -269,8 +266,8 @@ bool plan_body_shadow(const vec3d& E, const shadow_receiver& body, const vec3d& 
     if (!cone.valid) return false;
 
     if (shading) {
-        const int n = build_penumbra_grid(body.centre, body.radius, body.pole, body.flattening,
-                                          C, r_C, S, r_S);
+        const int n = build_penumbra_grid(body.centre, body.radius, body.pole, body.flattening, C,
+                                          r_C, S, r_S);
         const std::span<const shadow_sample> samples = shadow_samples();
         const std::vector<delaunay_triple>& triples = triangulation_triangles();
         for (int k = 0; k < n && k < static_cast<int>(triples.size()); ++k) {
@@ -320,19 +317,19 @@ bool plan_body_shadow(const vec3d& E, const shadow_receiver& body, const vec3d& 
         points.assign(static_cast<std::size_t>(penumbra_steps) + 1, {});
         for (int k = 0; k <= penumbra_steps; ++k) {
             const double th = 2 * pi * k / penumbra_steps;
-            const vec3d d = add_vec3d(
-                cone.u, combine(tp * std::cos(th), cone.p, tp * std::sin(th), cone.q));
+            const vec3d d =
+                add_vec3d(cone.u, combine(tp * std::cos(th), cone.p, tp * std::sin(th), cone.q));
             double near = 0, far = 0;
             if (receiver_intersections(body, cone.penumbra_apex, d, near, far) && near > 0)
-                points[k] = border_vertex(body, B, E,
-                                          add_vec3d(cone.penumbra_apex, scale_vec3d(d, near)));
+                points[k] =
+                    border_vertex(body, B, E, add_vec3d(cone.penumbra_apex, scale_vec3d(d, near)));
         }
         add_border(points, false, plan.penumbra_border);
 
         double near = 0, far = 0;
         if (receiver_intersections(body, cone.penumbra_apex, cone.u, near, far) && near > 0) {
-            const border_point c = border_vertex(
-                body, B, E, add_vec3d(cone.penumbra_apex, scale_vec3d(cone.u, near)));
+            const border_point c =
+                border_vertex(body, B, E, add_vec3d(cone.penumbra_apex, scale_vec3d(cone.u, near)));
             plan.centre_shown = c.shown;
             plan.centre = c.body_point;
         }

@@ -98,15 +98,15 @@ vec3d viewer_eye_point(const view_state& state);
 // when nothing is drawn: the eye inside the receiver, the receiver under pixel_angle, or
 // outside the penumbral cone. Triangles that face away from the eye are left out: they are
 // drawn without the depth test and would show through the receiver.
-bool plan_body_shadow(const vec3d& E, const shadow_receiver& receiver, const vec3d& C,
-                      double r_C, const vec3d& S, double r_S, const mat3d& B,
-                      double pixel_angle, bool shading, bool borders, body_shadow_plan& plan);
+bool plan_body_shadow(const vec3d& E, const shadow_receiver& receiver, const vec3d& C, double r_C,
+                      const vec3d& S, double r_S, const mat3d& B, double pixel_angle, bool shading,
+                      bool borders, body_shadow_plan& plan);
 
 // Draws into the current model-view, which maps the receiver's body frame with unit radius
 // turned by the body drawers' 180-degree texture turn about z.
-void draw_body_shadow(const view_state& state, const vec3d& R, double r_R, const vec3d& n,
-                      double f, const vec3d& C, double r_C, const vec3d& S, double r_S,
-                      const mat3d& B, double pixel_angle, bool shading, bool borders);
+void draw_body_shadow(const view_state& state, const vec3d& R, double r_R, const vec3d& n, double f,
+                      const vec3d& C, double r_C, const vec3d& S, double r_S, const mat3d& B,
+                      double pixel_angle, bool shading, bool borders);
 // Satellite s's shadow on planet i, in the planet's unit-sphere model-view.
 void draw_satellite_shadows(int satellite, const view_state& state, int planet);
 // The Earth's shadow on the Moon, in the Moon's model-view.

@@ -40,17 +40,17 @@ body_shadow_plan scratch_plan;
 
 }  // namespace
 
-void draw_body_shadow(const view_state& state, const vec3d& R, double r_R, const vec3d& n,
-                      double f, const vec3d& C, double r_C, const vec3d& S, double r_S,
-                      const mat3d& B, double pixel_angle, bool shading, bool borders) {
+void draw_body_shadow(const view_state& state, const vec3d& R, double r_R, const vec3d& n, double f,
+                      const vec3d& C, double r_C, const vec3d& S, double r_S, const mat3d& B,
+                      double pixel_angle, bool shading, bool borders) {
     body_shadow_plan& plan = scratch_plan;
     if (!plan_body_shadow(viewer_eye_point(state), {R, r_R, n, f}, C, r_C, S, r_S, B, pixel_angle,
                           shading, borders, plan))
         return;
     glPushMatrix();
     // The callers' state (textures, lighting, culling, blending) goes back as it was.
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT |
-                 GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_COLOR_BUFFER_BIT |
+                 GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
@@ -102,9 +102,8 @@ void draw_earth_shadow_on_moon(const view_state& state) {
     if ((bits & (shading_bit | border_bit)) == 0) return;
     const bool surface = view_mode == surface_view;
     const mat3d B = satellite_body_frame(0);
-    draw_body_shadow(state, satellite_position(0),
-                     satellite_semi_axes(0, surface).x * parsecs_per_km(), third_row(B), 0,
-                     planet_position(2), body_radius(2, surface) * parsecs_per_km(), {},
-                     sun_radius(), B, state.pixel_angle, (bits & shading_bit) != 0,
-                     (bits & border_bit) != 0);
+    draw_body_shadow(
+        state, satellite_position(0), satellite_semi_axes(0, surface).x * parsecs_per_km(),
+        third_row(B), 0, planet_position(2), body_radius(2, surface) * parsecs_per_km(), {},
+        sun_radius(), B, state.pixel_angle, (bits & shading_bit) != 0, (bits & border_bit) != 0);
 }

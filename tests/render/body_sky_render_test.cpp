@@ -83,8 +83,7 @@ class sky_render : public body_render {
         body_render::TearDown();
     }
     // Stands on the Earth where the Moon is at the zenith, looking straight up.
-    image_buffer moon_overhead(int magnification_row, int target_id,
-                               double date = body_test_date) {
+    image_buffer moon_overhead(int magnification_row, int target_id, double date = body_test_date) {
         current_magnification_row = magnification_row;
         {
             std::lock_guard<std::mutex> hold(scene_lock);

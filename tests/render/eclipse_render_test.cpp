@@ -62,8 +62,10 @@ class eclipse_render : public body_render {
     // Where the shadow axis of caster s first meets planet i.
     bool axis_point(int s, int i, vec3d& point) const {
         const mat3d B = planet_body_frame(i);
-        const shadow_receiver body{planet_position(i), body_radius(i, false) * km(),
-                                   {B.m[2][0], B.m[2][1], B.m[2][2]}, planet_flattening(i)};
+        const shadow_receiver body{planet_position(i),
+                                   body_radius(i, false) * km(),
+                                   {B.m[2][0], B.m[2][1], B.m[2][2]},
+                                   planet_flattening(i)};
         const shadow_cone_geometry cone =
             shadow_cone({}, satellite_position(s), body.centre, body.radius,
                         satellite_semi_axes(s, false).x * km(), sun_radius());
@@ -98,8 +100,7 @@ TEST_F(eclipse_render, the_moons_shadow_on_the_earth_on_2024_04_08) {
     ASSERT_TRUE(axis_point(0, 2, centre));
     // 40 degrees away on the sunlit side the penumbra has ended (it is some 3500 km across).
     const vec3d away = add_vec3d(
-        earth, scale_vec3d(turned(subtract_vec3d(centre, earth), {0, 0, 1}, 40 * degrees),
-                           radius));
+        earth, scale_vec3d(turned(subtract_vec3d(centre, earth), {0, 0, 1}, 40 * degrees), radius));
 
     const image_buffer plain = render_with(0);
     const image_buffer shaded = render_with(1);

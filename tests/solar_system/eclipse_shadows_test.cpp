@@ -49,15 +49,15 @@ TEST(eclipse_fraction, known_overlaps) {
     const struct {
         double a, b, expected, tolerance;
     } rows[] = {
-        {0.5, 0, 0.25, 1e-12},     // a small disc inside: its own area
-        {2, 0.5, 1, 1e-12},        // a large disc covering the Sun
-        {1, 2.5, 0, 1e-12},        // apart
-        {1, 1, 0.391, 0.001},      // equal discs whose rims pass through each other's centres
-        {1, 0, 1, 1e-12},          // equal and concentric: the lens formula would divide by 0
-        {1, 1e-300, 1, 1e-9},      // nearly so
+        {0.5, 0, 0.25, 1e-12},           // a small disc inside: its own area
+        {2, 0.5, 1, 1e-12},              // a large disc covering the Sun
+        {1, 2.5, 0, 1e-12},              // apart
+        {1, 1, 0.391, 0.001},            // equal discs whose rims pass through each other's centres
+        {1, 0, 1, 1e-12},                // equal and concentric: the lens formula would divide by 0
+        {1, 1e-300, 1, 1e-9},            // nearly so
         {0.999, 0.001, 0.998001, 1e-9},  // at the inner contact
-        {1.5, 0.5, 1, 1e-9},       // at the inner contact of a larger disc
-        {1, 2, 0, 1e-9},           // touching from outside
+        {1.5, 0.5, 1, 1e-9},             // at the inner contact of a larger disc
+        {1, 2, 0, 1e-9},                 // touching from outside
         // Contacts where the differences of squares round below 0.
         {2.252960413295803, 3.252960413295803, 0, 1e-9},
         {3.9457295221662108, 2.9457295221662108, 1, 1e-9},
@@ -208,8 +208,7 @@ TEST(shadow_fraction, on_the_axis_gives_the_total_or_annular_value) {
         const vec3d caster = scale_vec3d(u, au_km * (1 + i * 1e-5));
         const double behind = 300000 + 250.0 * i;
         const vec3d point = add_vec3d(caster, scale_vec3d(u, behind));
-        const double c = std::atan(moon_km / behind),
-                     s = std::atan(sun_km / length_vec3d(point));
+        const double c = std::atan(moon_km / behind), s = std::atan(sun_km / length_vec3d(point));
         const double expected = c > s ? 1 : (c / s) * (c / s);
         const double f = shadow_fraction_at(point, caster, moon_km, sun_centre, sun_km);
         ASSERT_TRUE(std::isfinite(f)) << i;
@@ -221,8 +220,8 @@ TEST(shadow_fraction, on_the_axis_gives_the_total_or_annular_value) {
 
 TEST(penumbra_grid, samples_lie_on_the_receiver_facing_the_sun_and_number_the_triangles) {
     const shadow_receiver e = earth_behind_moon(370000, 3000);
-    const int triangles = build_penumbra_grid(e.centre, e.radius, e.pole, e.flattening,
-                                              moon_centre, moon_km, sun_centre, sun_km);
+    const int triangles = build_penumbra_grid(e.centre, e.radius, e.pole, e.flattening, moon_centre,
+                                              moon_km, sun_centre, sun_km);
     ASSERT_GT(triangles, 100);
     const std::span<const shadow_sample> samples = shadow_samples();
     ASSERT_GE(samples.size(), 3u);
@@ -237,9 +236,8 @@ TEST(penumbra_grid, samples_lie_on_the_receiver_facing_the_sun_and_number_the_tr
         v.z /= 1 - e.flattening;
         EXPECT_NEAR(length_vec3d(v), earth_km, 1e-6);
         // Facing the penumbra's apex, so that no triangle joins the near and far sides.
-        EXPECT_GT(dot_vec3d(receiver_normal(e, s.point),
-                            subtract_vec3d(cone.penumbra_apex, s.point)),
-                  0);
+        EXPECT_GT(
+            dot_vec3d(receiver_normal(e, s.point), subtract_vec3d(cone.penumbra_apex, s.point)), 0);
     }
     for (const delaunay_triple& t : triangulation_triangles()) {
         for (int i : {t.a, t.b, t.c}) {
@@ -359,15 +357,16 @@ struct ground_point {
 // Where the shadow axis first meets the Earth, as the program's positions place it.
 ground_point shadow_axis_on_earth() {
     const mat3d B = planet_body_frame(2);
-    const shadow_receiver earth{planet_position(2), body_radius(2, false) * km_pc(),
-                                {B.m[2][0], B.m[2][1], B.m[2][2]}, planet_flattening(2)};
+    const shadow_receiver earth{planet_position(2),
+                                body_radius(2, false) * km_pc(),
+                                {B.m[2][0], B.m[2][1], B.m[2][2]},
+                                planet_flattening(2)};
     const shadow_cone_geometry cone =
         shadow_cone({}, satellite_position(0), earth.centre, earth.radius,
                     satellite_semi_axes(0, false).x * km_pc(), sun_radius());
     ground_point g;
     double near = 0, far = 0;
-    if (!cone.valid ||
-        !receiver_intersections(earth, cone.penumbra_apex, cone.u, near, far))
+    if (!cone.valid || !receiver_intersections(earth, cone.penumbra_apex, cone.u, near, far))
         return g;
     const vec3d x = add_vec3d(cone.penumbra_apex, scale_vec3d(cone.u, near));
     const vec3d body = mat3d_mul_vec3d(B, subtract_vec3d(x, earth.centre));
@@ -390,8 +389,8 @@ class program_eclipses : public fresh_solar_system {
     void TearDown() override {
         if (series) {
             // A file that is not a series unloads it for the tests that follow.
-            const std::string empty = ::testing::TempDir() + "celvan_no_series_" +
-                                      std::to_string(getpid());
+            const std::string empty =
+                ::testing::TempDir() + "celvan_no_series_" + std::to_string(getpid());
             std::ofstream(empty).put('x');
             read_cf96(empty);
             std::filesystem::remove(empty);
@@ -438,10 +437,10 @@ TEST_F(program_eclipses, the_moons_shadow_axis_meets_the_published_points_of_gre
         const double offset = great_circle_km(g.lat, g.lon, r.lat, r.lon);
         double nearest = 0, minutes = 0;
         closest(r.jd, r.lat, r.lon, nearest, minutes);
-        std::printf("%s%s: axis at %.2f, %.2f, %.0f km from the published point; the track "
-                    "passes %.0f km from it %+.2f min later\n",
-                    r.name, series ? "" : " (mean elements)", g.lat, g.lon, offset, nearest,
-                    minutes);
+        std::printf(
+            "%s%s: axis at %.2f, %.2f, %.0f km from the published point; the track "
+            "passes %.0f km from it %+.2f min later\n",
+            r.name, series ? "" : " (mean elements)", g.lat, g.lon, offset, nearest, minutes);
         EXPECT_LT(offset, tolerance_km) << r.name;
         EXPECT_LT(nearest, tolerance_km) << r.name;
     }
@@ -460,9 +459,8 @@ TEST_F(program_eclipses, the_moon_is_inside_the_earths_umbra_on_2022_11_08) {
     const double before = fraction_at_moon(julian_date_from_calendar(2022, 11, 8, 9, 15, 0));
     EXPECT_LT(before, 1);
     EXPECT_GT(before, 0);
-    const shadow_cone_geometry cone =
-        shadow_cone({}, planet_position(2), satellite_position(0),
-                    satellite_semi_axes(0, false).x * km_pc(), body_radius(2, false) * km_pc(),
-                    sun_radius());
+    const shadow_cone_geometry cone = shadow_cone({}, planet_position(2), satellite_position(0),
+                                                  satellite_semi_axes(0, false).x * km_pc(),
+                                                  body_radius(2, false) * km_pc(), sun_radius());
     EXPECT_EQ(cone.valid, 1);
 }
