@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 
+#include "foundation/math3d.h"
 #include "program_harness.h"
 
 namespace {
@@ -475,4 +476,114 @@ TEST_F(scene_capture_test, holding_an_arrow_key_turns_the_view) {
     EXPECT_TRUE(wait_for_window_gone(x.display, display_program.pid, "Exit"));
     EXPECT_EQ(display_program.wait_exit(2s), -1) << "No ended the program";
     EXPECT_TRUE(close_program(display_program, x.display)) << display_program.output();
+}
+
+namespace {
+
+payload camera_orientation(const quatd& q) {
+    payload p{10};
+    const double zero[3] = {0, 0, 0}, one = 1;
+    put_le(p, 1, zero, sizeof zero);
+    put_le(p, 25, &one, 8);
+    put_le(p, 33, zero, sizeof zero);
+    const double wxyz[4] = {q.w, q.x, q.y, q.z};
+    put_le(p, 57, wxyz, sizeof wxyz);
+    return p;
+}
+
+// The scene direction (ecliptic J2000) of a place on the Earth at a Julian date in UT: GMST of
+// Meeus eq. 12.4, then the equator turned onto the ecliptic (precession since 2000 is 0.3
+// degrees, some 40 km on the ground).
+vec3d earth_place_direction(double jd, double lat_deg, double lon_deg) {
+    const double r = 3.14159265358979323846 / 180;
+    const double gmst = 280.46061837 + 360.98564736629 * (jd - 2451545.0);
+    const double ra = (gmst + lon_deg) * r, dec = lat_deg * r, eps = 23.4392911 * r;
+    const double x = std::cos(dec) * std::cos(ra), y = std::cos(dec) * std::sin(ra),
+                 z = std::sin(dec);
+    return {x, y * std::cos(eps) + z * std::sin(eps), -y * std::sin(eps) + z * std::cos(eps)};
+}
+
+}  // namespace
+
+// 2024-04-08 18:17:16 UT, the greatest eclipse at 25.29 N, 104.14 W (NASA/Espenak): the Earth seen
+// from straight above that place shows the Moon's shadow as a dark spot in the middle of its
+// disc; with the shading switched off the same ground is lit.
+TEST_F(scene_capture_test, the_earth_on_2024_04_08_shows_the_moons_shadow_over_mexico) {
+    const int port = port_for(2);
+    start_display(port, 520, 420);
+    controller_link link;
+    ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
+    const double jd = 2460408.5 + (18 + 17 / 60.0 + 16 / 3600.0) / 24;
+    ASSERT_TRUE(link.start_show(jd));
+    ASSERT_TRUE(link.send_message(command_message(17)));  // take off
+    ASSERT_TRUE(link.send_message(byte_setting(3, 4)));   // target the Earth
+    ASSERT_TRUE(link.send_message(byte_setting(23, 0)));  // no landing-point marks over it
+    const vec3d place = earth_place_direction(jd, 25.29, -104.14);
+    const vec3d forward{-place.x, -place.y, -place.z};
+    vec3d up{-place.z * place.x, -place.z * place.y, 1 - place.z * place.z};
+    const double up_length = std::sqrt(up.x * up.x + up.y * up.y + up.z * up.z);
+    up = {up.x / up_length, up.y / up_length, up.z / up_length};
+    ASSERT_TRUE(link.send_message(camera_orientation(quatd_from_basis(up, forward))));
+    // Four Earth radii above the ground (the camera stands 617.3 / 2000 of the view distance
+    // back from the surface point it looks at).
+    const double radius_pc = 6378.14 / 3.0856775814913673e13;
+    ASSERT_TRUE(link.send_message(double_setting(0, 4 * radius_pc * 2000 / 617.3)));
+    ASSERT_TRUE(link.send_message(command_message(4)));
+    const Window view = view_window();
+    ASSERT_NE(view, 0u) << display_program.output();
+
+    // The lit disc: the largest bright region (stars, the label and the orbit line are small).
+    const auto disc_of = [](const picture& p, double& cx, double& cy, double& r) {
+        const std::vector<blob> blobs = bright_blobs(p, 30);
+        const blob* disc = nullptr;
+        for (const blob& b : blobs)
+            if (!disc || b.pixels > disc->pixels) disc = &b;
+        cx = cy = r = 0;
+        if (!disc) return;
+        cx = (disc->min_x + disc->max_x) / 2.0;
+        cy = (disc->min_y + disc->max_y) / 2.0;
+        r = (disc->max_x - disc->min_x + disc->max_y - disc->min_y) / 4.0;
+    };
+    const auto centre_is_dark = [&](const picture& p) {
+        double cx = 0, cy = 0, r = 0;
+        disc_of(p, cx, cy, r);
+        return r > 40 && p.brightness(static_cast<int>(cx), static_cast<int>(cy)) < 20;
+    };
+    const std::optional<picture> shaded = settled_capture(x.display, view, centre_is_dark);
+    ASSERT_TRUE(shaded.has_value());
+    keep_shot(*shaded, "eclipse_2024");
+    ASSERT_TRUE(link.send_message(byte_setting(4, 0)));  // shading off
+    ASSERT_TRUE(link.send_message(command_message(4)));
+    const std::optional<picture> plain = settled_capture(
+        x.display, view, [&](const picture& p) { return differing_pixels(*shaded, p) > 50; });
+    ASSERT_TRUE(plain.has_value());
+    keep_shot(*plain, "eclipse_2024_unshaded");
+
+    double cx = 0, cy = 0, r = 0;
+    disc_of(*plain, cx, cy, r);
+    ASSERT_GT(r, 40) << "no Earth in the view";
+    EXPECT_LT(std::hypot(cx - plain->width / 2.0, cy - plain->height / 2.0), r / 8);
+    // The darkening, shaded against unshaded: strongest in the middle, where the place is,
+    // and gone towards the limb (the penumbra is some 3500 km across, half a radius).
+    double weight = 0, wx = 0, wy = 0;
+    for (int y = 0; y < plain->height; ++y)
+        for (int x = 0; x < plain->width; ++x) {
+            const int d = plain->brightness(x, y) - shaded->brightness(x, y);
+            if (d <= 8) continue;
+            weight += d;
+            wx += d * x;
+            wy += d * y;
+        }
+    ASSERT_GT(weight, 0) << "no shadow on the Earth";
+    EXPECT_LT(std::hypot(wx / weight - cx, wy / weight - cy), r / 10)
+        << "the shadow is not over the place of greatest eclipse";
+    const int mx = static_cast<int>(cx), my = static_cast<int>(cy);
+    EXPECT_GT(plain->brightness(mx, my), 40) << "the ground under the shadow is not lit";
+    EXPECT_LT(shaded->brightness(mx, my), plain->brightness(mx, my) / 4);
+    for (const auto& [dx, dy] : {std::pair{0.8, 0.0}, {-0.8, 0.0}, {0.0, 0.8}, {0.0, -0.8}}) {
+        const int px = static_cast<int>(cx + dx * r), py = static_cast<int>(cy + dy * r);
+        EXPECT_NEAR(shaded->brightness(px, py), plain->brightness(px, py), 8) << dx << " " << dy;
+    }
+    link.send_message(command_message(2));
+    EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
 }

@@ -9,6 +9,7 @@
 #include "body_render_fixture.h"
 #include "core/configuration.h"
 #include "app/frame_composition.h"
+#include "core/display_settings.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
 #include "foundation/math3d.h"
@@ -83,11 +84,11 @@ class sky_render : public body_render {
         body_render::TearDown();
     }
     // Stands on the Earth where the Moon is at the zenith, looking straight up.
-    image_buffer moon_overhead(int magnification_row, int target_id) {
+    image_buffer moon_overhead(int magnification_row, int target_id, double date = body_test_date) {
         current_magnification_row = magnification_row;
         {
             std::lock_guard<std::mutex> hold(scene_lock);
-            update_time(body_test_date, true, true);
+            update_time(date, true, true);
         }
         double lon = 0, lat = 0;
         body_longitude_latitude(2, subtract_vec3d(satellite_position(0), planet_position(2)), lon,
@@ -125,4 +126,19 @@ TEST_F(sky_render, moon_overhead_by_magnification_and_target) {
 
     const image_buffer from_the_moon = moon_overhead(3, target_moon_id);
     EXPECT_EQ(lit_bounds(from_the_moon, 30).width(), 0);
+}
+
+// The total lunar eclipse of 2022-11-08 seen from under the Moon: dark in the Earth's shadow,
+// the full Moon with the shading switched off, at true size and magnified.
+TEST_F(sky_render, moon_overhead_in_the_lunar_eclipse_of_2022_11_08) {
+    const double greatest = 2459891.5 + (10 + 59 / 60.0 + 11 / 3600.0) / 24;
+    for (int row : {0, 3}) {
+        settings.eclipse_bits = 0;
+        const rgb_pixel full = pixel_at(moon_overhead(row, target_earth_id, greatest), 160, 120);
+        settings.eclipse_bits = 1;
+        const rgb_pixel eclipsed =
+            pixel_at(moon_overhead(row, target_earth_id, greatest), 160, 120);
+        EXPECT_GT(full.r + full.g + full.b, 300) << row;
+        EXPECT_LT(eclipsed.r + eclipsed.g + eclipsed.b, 30) << row;
+    }
 }
