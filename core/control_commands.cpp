@@ -15,6 +15,7 @@
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
 #include "presentation/camera_path.h"
+#include "presentation/image_saving.h"
 #include "presentation/media_playback.h"
 #include "presentation/menu_tree.h"
 #include "presentation/path_playback.h"
