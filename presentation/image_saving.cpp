@@ -48,10 +48,10 @@ void request_image_frame() {
 
 namespace {
 
-void note_failure(const std::string& path) {
-    const char* why = image_file_error();
-    const std::string text =
-        save_failure_message(config.ui_language, path, why && *why ? why : "write failed");
+void note_failure(const std::string& path, std::string why = {}) {
+    if (why.empty()) why = image_file_error();
+    if (why.empty()) why = "write failed";
+    const std::string text = save_failure_message(config.ui_language, path, why);
     std::fprintf(stderr, "celvan: %s\n", text.c_str());
     if (config.network_mode && !config.controller) return;
     std::lock_guard<std::mutex> hold(pending_lock);
@@ -186,7 +186,8 @@ bool save_offscreen_image() {
     const int w = std::min(requested.width, pbuffer_max_width());
     const int h = std::min(requested.height, pbuffer_max_height());
     if (!create_pbuffer(w, h)) {
-        std::fprintf(stderr, "celvan: no off-screen buffer of %d x %d\n", w, h);
+        note_failure(chosen_file, "no off-screen buffer of " + std::to_string(w) + " x " +
+                                      std::to_string(h));
         return false;
     }
     glViewport(0, 0, pbuffer_width(), pbuffer_height());
