@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 namespace {
 
 struct probe_result {
@@ -94,7 +93,8 @@ bool load_pbuffer_extensions() {
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport_dims);
     if (glGetError() != GL_NO_ERROR) return false;
-    const pbuffer_limits limits = pbuffer_limits_from(renderbuffer, viewport_dims[0], viewport_dims[1]);
+    const pbuffer_limits limits =
+        pbuffer_limits_from(renderbuffer, viewport_dims[0], viewport_dims[1]);
     if (limits.max_width < 1 || limits.max_height < 1) return false;
     probe.limits = limits;
     probe.available = true;

@@ -105,9 +105,10 @@ std::string image_size_message(image_size_verdict verdict, int language, int max
             return language == 2 ? "Both values must be larger than zero"
                                  : "１以上の値を指定してください";
         case image_size_verdict::too_large:
-            std::snprintf(text, sizeof text,
-                          language == 2 ? "Maximum size is  %d x %d" : "最大サイズは  %d x %d  です",
-                          max_width, max_height);
+            std::snprintf(
+                text, sizeof text,
+                language == 2 ? "Maximum size is  %d x %d" : "最大サイズは  %d x %d  です",
+                max_width, max_height);
             return text;
         default:
             return {};
@@ -186,8 +187,8 @@ bool save_offscreen_image() {
     const int w = std::min(requested.width, pbuffer_max_width());
     const int h = std::min(requested.height, pbuffer_max_height());
     if (!create_pbuffer(w, h)) {
-        note_failure(chosen_file, "no off-screen buffer of " + std::to_string(w) + " x " +
-                                      std::to_string(h));
+        note_failure(chosen_file,
+                     "no off-screen buffer of " + std::to_string(w) + " x " + std::to_string(h));
         return false;
     }
     glViewport(0, 0, pbuffer_width(), pbuffer_height());
@@ -220,4 +221,3 @@ void save_pending_images() {
     for (const pending_save& s : saves)
         if (!write_image_file(image, s.path, s.kind)) note_failure(s.path);
 }
-

@@ -37,10 +37,9 @@ const char* in_language(const bilingual_label& label, int language) {
 }
 
 constexpr bilingual_label time_step_names[10] = {
-    {"１０秒", "10 sec."},   {"１分", "1 min."},     {"１０分", "10 min."},
-    {"１時間", "1 hour"},    {"１日", "1 day"},      {"１週間", "1 week"},
-    {"１ヶ月", "1 month"},   {"１年", "1 year"},     {"１０年", "10 years"},
-    {"１００年", "100 years"}};
+    {"１０秒", "10 sec."},  {"１分", "1 min."},       {"１０分", "10 min."}, {"１時間", "1 hour"},
+    {"１日", "1 day"},      {"１週間", "1 week"},     {"１ヶ月", "1 month"}, {"１年", "1 year"},
+    {"１０年", "10 years"}, {"１００年", "100 years"}};
 
 // Shown on the version panel.
 constexpr const char* version_number = "1.1.0";
@@ -110,8 +109,7 @@ std::vector<std::string> debug_info_lines(float l_ref, double julian_date, doubl
     // The log of the brightness reference, next to the log of the distance it follows.
     const double log_l_ref = l_ref > 0 ? std::log10(static_cast<double>(l_ref)) : 0.0;
     return {format("L_ref = %.2e", static_cast<double>(l_ref)),
-            format("Julian Date = %lf", julian_date),
-            format("Scale = %.3le pc", view_distance_pc),
+            format("Julian Date = %lf", julian_date), format("Scale = %.3le pc", view_distance_pc),
             format("Log Scale = %.3le  Log L_r_e_f = %.3le", log_scale, log_l_ref),
             format("Window size = (%d,%d)", client_width, client_height)};
 }

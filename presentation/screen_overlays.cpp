@@ -114,8 +114,8 @@ void draw_version_info() {
     scale(20);
     draw_text_aligned(2, true, version_line());
     scale(0.6);
-    centred_lines(catalogue_size_lines(static_cast<long long>(star_count()),
-                                       nearby_galaxy_count(), sdss_galaxy_count()),
+    centred_lines(catalogue_size_lines(static_cast<long long>(star_count()), nearby_galaxy_count(),
+                                       sdss_galaxy_count()),
                   false);
     end_overlay_frame();
 }
@@ -199,9 +199,9 @@ void draw_step_indicator() {
     glColor4f(0.9f, 0.8f, 0.6f, 0.6f);
     scale(10);
     glTranslated(0, bottom_taken() ? 8 : -6.5, 0);
-    draw_text_aligned(2, false,
-                      step_indicator_text(kind, settings.time_step.load(), eye_separation(),
-                                          config.ui_language));
+    draw_text_aligned(
+        2, false,
+        step_indicator_text(kind, settings.time_step.load(), eye_separation(), config.ui_language));
     end_overlay_frame();
 }
 

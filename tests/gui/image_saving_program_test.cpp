@@ -47,10 +47,9 @@ std::optional<window_picture> grab(Display* display, Window window) {
 
 bool same_picture(const window_picture& a, const window_picture& b) {
     return a.width == b.width && a.height == b.height &&
-           std::equal(a.pixels.begin(), a.pixels.end(), b.pixels.begin(),
-                      [](const rgb& p, const rgb& q) {
-                          return p.r == q.r && p.g == q.g && p.b == q.b;
-                      });
+           std::equal(
+               a.pixels.begin(), a.pixels.end(), b.pixels.begin(),
+               [](const rgb& p, const rgb& q) { return p.r == q.r && p.g == q.g && p.b == q.b; });
 }
 
 // The window once two grabs half a second apart agree.
@@ -86,10 +85,11 @@ int worst_difference(const image_buffer& image, const window_picture& window) {
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const std::uint8_t* p =
-                &image.pixels[(static_cast<std::size_t>(image.height - 1 - y) * image.width + x) * 3];
+                &image.pixels[(static_cast<std::size_t>(image.height - 1 - y) * image.width + x) *
+                              3];
             const rgb& q = window.at(x, y);
-            worst = std::max({worst, std::abs(p[0] - q.r), std::abs(p[1] - q.g),
-                              std::abs(p[2] - q.b)});
+            worst =
+                std::max({worst, std::abs(p[0] - q.r), std::abs(p[1] - q.g), std::abs(p[2] - q.b)});
         }
     return worst;
 }
@@ -173,8 +173,8 @@ TEST_F(image_saving_program, the_capture_key_writes_capture_png_as_the_window_sh
     ASSERT_TRUE(after.has_value());
     EXPECT_TRUE(same_picture(*before, *after)) << "the view moved while it was captured";
     EXPECT_LE(worst_difference(*saved, *after), 1)
-        << saved->width << "x" << saved->height << " against the window's " << after->width
-        << "x" << after->height;
+        << saved->width << "x" << saved->height << " against the window's " << after->width << "x"
+        << after->height;
     EXPECT_TRUE(close_program(p, x.display)) << p.output();
 }
 
@@ -198,9 +198,9 @@ TEST_F(image_saving_program, a_controller_capture_writes_one_on_each_display_mac
     write_file(controller_dir + "/celvan.ini",
                "[System]\nMultipleLaunch=1\n[Network]\nNetworkMode=1\nControler=1\n"
                "[Window]\nWinX=10\nWinY=300\nWinW=320\nWinH=240\n");
-    write_file(controller_dir + "/servers.dat", "127.0.0.1 " + std::to_string(ports[0]) +
-                                                    "\n127.0.0.1 " + std::to_string(ports[1]) +
-                                                    "\n");
+    write_file(
+        controller_dir + "/servers.dat",
+        "127.0.0.1 " + std::to_string(ports[0]) + "\n127.0.0.1 " + std::to_string(ports[1]) + "\n");
     program controller;
     start(controller, controller_dir, "run.log");
     ASSERT_TRUE(controller.wait_for("first frame drawn", start_timeout)) << controller.output();
@@ -210,8 +210,7 @@ TEST_F(image_saving_program, a_controller_capture_writes_one_on_each_display_mac
     ASSERT_NE(controller_window, 0u);
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(send_keys(controller_window, "key c"));
-    EXPECT_TRUE(wait_for_image(controller_dir + "/capture.png").has_value())
-        << controller.output();
+    EXPECT_TRUE(wait_for_image(controller_dir + "/capture.png").has_value()) << controller.output();
     for (int i = 0; i < 2; ++i) {
         const std::string dir = root.path + "/display" + std::to_string(i);
         const std::optional<image_buffer> saved = wait_for_image(dir + "/capture.png");

@@ -62,7 +62,7 @@ TEST(date_overlay, fades_out_in_space_from_two_to_twenty_light_years) {
         float expected;
     };
     const row rows[] = {
-        {false, 1000, 0.5f}, {true, 0.0, 0.5f}, {true, 2.0, 0.5f},
+        {false, 1000, 0.5f}, {true, 0.0, 0.5f},  {true, 2.0, 0.5f},
         {true, 11.0, 0.25f}, {true, 20.0, 0.0f},
     };
     for (const row& r : rows)
@@ -106,7 +106,8 @@ TEST(debug_panel, shows_the_brightness_reference_date_distance_and_window) {
     EXPECT_EQ(lines[3], "Log Scale = 3.000e+00  Log L_r_e_f = 2.000e+00");
     EXPECT_EQ(lines[4], "Window size = (640,480)");
     // Nothing to take the log of shows 0.
-    EXPECT_EQ(debug_info_lines(0.0f, 0, 0, 1, 1)[3], "Log Scale = 0.000e+00  Log L_r_e_f = 0.000e+00");
+    EXPECT_EQ(debug_info_lines(0.0f, 0, 0, 1, 1)[3],
+              "Log Scale = 0.000e+00  Log L_r_e_f = 0.000e+00");
 }
 
 view_info_input space_input(double distance_pc, int language) {
@@ -150,8 +151,8 @@ TEST(view_panel, surface_view_gives_the_field_and_the_azimuth_from_the_north) {
         const std::vector<std::string> lines = view_info_lines(in);
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[2], "View Angle : 45.00 deg");
-        EXPECT_EQ(lines[3], std::string("View direction : Azimuth=") + r.shown +
-                                "deg  Altitude=22.5deg");
+        EXPECT_EQ(lines[3],
+                  std::string("View direction : Azimuth=") + r.shown + "deg  Altitude=22.5deg");
         in.language = 1;
         EXPECT_EQ(view_info_lines(in)[3],
                   std::string("視線方向 : 方位角=") + r.shown + "度  高度=22.5度");

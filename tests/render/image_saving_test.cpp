@@ -210,7 +210,7 @@ TEST(image_size_dialog, checks_and_messages) {
         image_size_verdict verdict;
     };
     const row rows[] = {
-        {0, 5, image_size_verdict::not_positive},  {5, -1, image_size_verdict::not_positive},
+        {0, 5, image_size_verdict::not_positive},   {5, -1, image_size_verdict::not_positive},
         {4096, 2048, image_size_verdict::accepted}, {1, 1, image_size_verdict::accepted},
         {4097, 1, image_size_verdict::too_large},   {1, 2049, image_size_verdict::too_large},
     };
