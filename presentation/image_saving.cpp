@@ -126,6 +126,19 @@ std::string save_failure_message(int language, const std::string& path, const st
     return "画像「" + path + "」を保存できませんでした（" + why + "）";
 }
 
+bool image_size_dialog_save(int width, int height) {
+    set_requested_image_size(width, height);
+    const int max_w = pbuffer_max_width(), max_h = pbuffer_max_height();
+    const image_size_verdict verdict = check_image_size(width, height, max_w, max_h);
+    if (verdict != image_size_verdict::accepted) {
+        platform_message_box(nullptr, "Celvan",
+                             image_size_message(verdict, config.ui_language, max_w, max_h),
+                             mb_ok | mb_icon_warning);
+        return false;
+    }
+    return choose_image_file();
+}
+
 void save_capture_png() {
     {
         std::lock_guard<std::mutex> hold(pending_lock);

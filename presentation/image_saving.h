@@ -34,6 +34,10 @@ void save_capture_png();
 // Main thread, from the window menu (or the test hook).
 void save_image_as();
 void save_image_with_size();
+// The size dialog's Save button: keeps the size; a size that is not positive or above the
+// maxima gets its message and keeps the dialog open (false); else the file dialog, and the
+// dialog ends when a file was chosen.
+bool image_size_dialog_save(int width, int height);
 // The file dialog of the size dialog; true when a name was chosen.
 bool choose_image_file();
 const std::string& chosen_image_file();

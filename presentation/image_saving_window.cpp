@@ -102,14 +102,7 @@ void save_image_with_size() {
     texts.save = english() ? "Save" : "保存";
     texts.cancel = english() ? "Cancel" : "キャンセル";
     run_image_size_dialog(texts, width, height, [&](int w, int h) {
-        set_requested_image_size(w, h);
-        const image_size_verdict verdict = check_image_size(w, h, max_w, max_h);
-        if (verdict != image_size_verdict::accepted) {
-            platform_message_box(nullptr, "Celvan", image_size_message(verdict, lang, max_w, max_h),
-                                 mb_ok | mb_icon_warning);
-            return false;
-        }
-        dialog_chose = choose_image_file();
+        dialog_chose = image_size_dialog_save(w, h);
         return dialog_chose;
     });
     set_requested_image_size(width, height);

@@ -204,6 +204,60 @@ TEST_F(image_saving, the_framebuffer_is_made_anew_for_a_new_size_and_refuses_an_
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+std::vector<std::string> boxes;
+int record_box(void*, const std::string&, const std::string& text, unsigned) {
+    boxes.push_back(text);
+    return mb_result_ok;
+}
+
+TEST_F(image_saving, the_size_dialog_stays_open_on_a_bad_size_or_a_cancelled_file_dialog) {
+    ASSERT_TRUE(load_pbuffer_extensions());
+    set_message_box_backend(record_box);
+    boxes.clear();
+    config.ui_language = 2;
+    dialog_path = (scratch.path / "sized.png").string();
+    dialog_filter = image_file_png;
+    const int max_w = pbuffer_max_width(), max_h = pbuffer_max_height();
+    struct row {
+        int width, height;
+        int filter;  // the file dialog's answer
+        bool ends;
+        std::string message;
+    };
+    const row rows[] = {
+        {0, 100, image_file_png, false, "Both values must be larger than zero"},
+        {max_w + 1, 100, image_file_png, false,
+         "Maximum size is  " + std::to_string(max_w) + " x " + std::to_string(max_h)},
+        {300, 200, -1, false, ""},
+        {300, 200, image_file_bmp, true, ""},
+    };
+    for (const row& r : rows) {
+        boxes.clear();
+        dialog_calls = 0;
+        dialog_filter = r.filter;
+        EXPECT_EQ(image_size_dialog_save(r.width, r.height), r.ends) << r.width;
+        EXPECT_EQ(boxes.empty() ? std::string() : boxes.front(), r.message) << r.width;
+        // The file dialog opens only for a size within the limits.
+        EXPECT_EQ(dialog_calls, r.message.empty() ? 1 : 0) << r.width;
+        // The size is kept as typed, not clamped.
+        EXPECT_EQ(requested_image_size().width, r.width);
+    }
+    EXPECT_EQ(chosen_image_file(), dialog_path);
+    set_message_box_backend(nullptr);
+    // What was chosen is rendered at that size, as BMP although the name ends in .png.
+    ASSERT_TRUE(save_offscreen_image());
+    image_buffer saved;
+    ASSERT_TRUE(load_bmp(dialog_path, saved));
+    EXPECT_EQ(saved.width, 300);
+    EXPECT_EQ(saved.height, 200);
+    // A buffer that cannot be made is reported, not passed over.
+    set_requested_image_size(0, 200);
+    EXPECT_FALSE(save_offscreen_image());
+    const std::vector<std::string> failures = take_save_failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("no off-screen buffer"), std::string::npos) << failures[0];
+}
+
 TEST(image_size_dialog, checks_and_messages) {
     struct row {
         int width, height;
