@@ -11,6 +11,7 @@
 #include "core/pixel_buffer.h"
 #include "foundation/message_box.h"
 #include "platform/image_size_dialog.h"
+#include "platform/window_system.h"
 
 namespace {
 
@@ -107,12 +108,13 @@ void save_image_with_size() {
     });
     set_requested_image_size(width, height);
     if (!dialog_chose) return;
-    if (!make_gl_current(true)) return;
-    {
+    set_wait_cursor(true);
+    if (make_gl_current(true)) {
         std::lock_guard<std::mutex> hold(scene_lock);
         save_offscreen_image();
     }
     make_gl_current(false);
+    set_wait_cursor(false);
     // The next frame puts the window's own camera and viewport back.
     request_image_frame();
 }

@@ -593,3 +593,11 @@ void set_main_cursor_hidden(bool hidden) {
 void move_cursor_to(int x, int y) {
     QCursor::setPos(x, y);
 }
+
+void set_wait_cursor(bool waiting) {
+    if (!qApp) return;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
