@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/image_size_dialog.h"
 #include "platform/gui/qt_dialogs.h"
 #include "platform/gui/splash_window.h"
 #include "platform/key_state.h"
@@ -328,6 +329,7 @@ void shutdown_window_system() {
     if (state().application) {
         set_message_box_backend(nullptr);
         set_save_dialog_backend(nullptr);
+        set_image_size_dialog_backend(nullptr);
     }
     state().application.reset();
 }
