@@ -17,6 +17,7 @@
 #include "foundation/math3d.h"
 #include "foundation/units.h"
 #include "presentation/camera_path.h"
+#include "presentation/image_saving.h"
 #include "presentation/media_playback.h"
 #include "presentation/menu_tree.h"
 #include "presentation/path_playback.h"

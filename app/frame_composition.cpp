@@ -151,12 +151,7 @@ void render_view(const view_state& state) {
             draw("draw_step_indicator", state, [] { draw_step_indicator(); });
             break;
         case 3:
-            draw("draw_orbit_frame", state, [] {
-                glPushMatrix();
-                load_orbit_modelview();
-                draw_orbit_frame();
-                glPopMatrix();
-            });
+            draw("draw_orbit_frame", state, [] { draw_orbit_mode_frame(); });
             break;
         case 4:
             draw("draw_title_pages", state, [] { draw_title_pages(); });
@@ -205,11 +200,11 @@ void render_scene(view_state state) {
     load_projection(state.frustum);
     const display_settings& f = settings;
     if (f.fps_shown.load()) draw("draw_fps", state, [] { draw_fps(); });
-    if (f.date_shown.load()) draw("draw_date", state, [] { draw_date(); });
+    if (f.date_shown.load()) draw("draw_date", state, [&] { draw_date(state); });
     if (f.title_shown.load()) draw("draw_title_overlay", state, [] { draw_title_overlay(); });
     if (f.version_info_shown.load()) draw("draw_version_info", state, [] { draw_version_info(); });
     if (f.debug_info_shown.load()) draw("draw_debug_info", state, [] { draw_debug_info(); });
-    if (f.view_info_shown.load()) draw("draw_view_info", state, [] { draw_view_info(); });
+    if (f.view_info_shown.load()) draw("draw_view_info", state, [&] { draw_view_info(state); });
     if (f.path_info_shown.load()) draw("draw_path_info", state, [] { draw_path_info(); });
     if (config.network_mode && !config.controller && !f.controller_connected.load())
         draw("draw_waiting_for_connection", state, [] { draw_waiting_for_connection(); });

@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/key_state.h"
 #include "platform/window_system.h"
+#include "presentation/image_saving.h"
 #include "presentation/path_playback.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/periodic_timer.h"
 #include "platform/trace.h"
+#include "presentation/image_saving.h"
 #include "presentation/media_playback.h"
 #include "presentation/window_menus.h"
 
@@ -169,10 +170,12 @@ void present_frame() {
     }
     draw_screen_buttons();
     if (window_flags.sizing) draw_window_size_label();
+    save_pending_images();
     swap_main_gl_buffers();
     make_gl_current(false);
     record_frame_time(frame_rate, frame_clock_ms());
     if (!first_frame_done()) invalidate_main_window();
+    after_frame_saves();
 }
 
 void present_node_frame() {
@@ -187,12 +190,14 @@ void present_node_frame() {
             std::lock_guard<std::mutex> hold(scene_lock);
             render_frame();
         }
+        save_pending_images();
         swap_main_gl_buffers();
         make_gl_current(false);
         if (!first_frame_done()) node_draw_request.store(true);
     }
     record_frame_time(frame_rate, frame_clock_ms());
     node_frame_in_progress.store(false);
+    after_frame_saves();
 }
 
 bool frame_in_progress() {

@@ -8,3 +8,9 @@ void build_galaxy_sprite_lists() {}
 void draw_quasars(const view_state&) {}
 void draw_nearby_galaxies(const view_state&) {}
 void draw_sdss_galaxies(const view_state&) {}
+long long nearby_galaxy_count() {
+    return 0;
+}
+long long sdss_galaxy_count() {
+    return 0;
+}

@@ -112,3 +112,5 @@ void set_menu_bar_visible(bool visible);
 void raise_main_window();  // restore from minimised and bring to the front
 void set_main_cursor_hidden(bool hidden);
 void move_cursor_to(int x, int y);
+// The hourglass over the whole program while a long job runs on the main thread; paired.
+void set_wait_cursor(bool waiting);

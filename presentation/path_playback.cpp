@@ -9,7 +9,6 @@ void render_path_preview() {}
 bool path_preview_running() {
     return false;
 }
-void save_capture_png() {}
 bool start_path_playback() {
     return false;
 }

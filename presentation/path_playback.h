@@ -10,5 +10,3 @@ bool path_preview_running();
 
 // Starts playing the camera path; whether it started.
 bool start_path_playback();
-// Saves "capture.png" of the current view.
-void save_capture_png();

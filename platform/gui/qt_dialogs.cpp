@@ -92,4 +92,5 @@ int qt_save_dialog(std::string& path, const std::vector<file_filter>& filters,
 void install_qt_dialog_backends() {
     set_message_box_backend(qt_message_box);
     set_save_dialog_backend(qt_save_dialog);
+    install_qt_image_size_dialog();
 }

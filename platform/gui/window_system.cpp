@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/image_size_dialog.h"
 #include "platform/gui/qt_dialogs.h"
 #include "platform/gui/splash_window.h"
 #include "platform/key_state.h"
@@ -328,6 +329,7 @@ void shutdown_window_system() {
     if (state().application) {
         set_message_box_backend(nullptr);
         set_save_dialog_backend(nullptr);
+        set_image_size_dialog_backend(nullptr);
     }
     state().application.reset();
 }
@@ -592,4 +594,12 @@ void set_main_cursor_hidden(bool hidden) {
 
 void move_cursor_to(int x, int y) {
     QCursor::setPos(x, y);
+}
+
+void set_wait_cursor(bool waiting) {
+    if (!qApp) return;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }

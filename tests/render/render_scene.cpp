@@ -73,6 +73,7 @@ void set_test_view() {
     settings.galaxy_display_bits = 0x01;
     settings.ecliptic_shown = false;
     settings.scale_line_bits = 0;
+    settings.date_shown = false;  // the scene alone
     view_mode = space_view;
     set_current_target_id(0);
     set_target_point({0, 0, 0});
