@@ -274,8 +274,10 @@ void set_bspline_points(bspline_curve& curve, int n, const float* xy) {
 
 bool bspline_usable(const bspline_curve& c) {
     const std::size_t order = c.order > 0 ? static_cast<std::size_t>(c.order) : 0;
-    return order >= 1 && c.knots.size() >= 2 * order && c.points.size() >= 2 &&
-           c.points.size() + order >= c.knots.size();
+    // Each control point needs its own basis function (nk = m + order) and the sampling step
+    // divides by m - 1, so a single point or fewer points than the order give no curve.
+    const std::size_t m = c.points.size();
+    return order >= 1 && m >= 2 && m >= order && c.knots.size() == m + order;
 }
 
 plane_point bspline_eval(const bspline_curve& c, double t) {
@@ -329,7 +331,7 @@ std::vector<plane_point> sample_bspline(const bspline_curve& c) {
     const std::size_t steps = 5 * c.points.size() - 5;
     const double h = (t1 - t0) / static_cast<double>(steps);
     // Counted steps: an increment too small to move t could not loop for ever.
-    for (std::size_t s = 0; s <= steps; ++s) {
+    for (std::size_t s = 0; s < steps; ++s) {
         const double t = t0 + static_cast<double>(s) * h;
         if (!(t < t1)) break;
         out.push_back(bspline_eval(c, t));
@@ -337,8 +339,3 @@ std::vector<plane_point> sample_bspline(const bspline_curve& c) {
     out.push_back(bspline_eval(c, t1 - 1e-5 * std::fabs(t1)));
     return out;
 }
-
-void draw_constellation_lines(const view_state&) {}
-void draw_constellation_boundaries(const view_state&) {}
-void draw_constellation_figures(const view_state&) {}
-void draw_constellation_names(const view_state&) {}
