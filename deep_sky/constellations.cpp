@@ -11,6 +11,7 @@
 #include "foundation/data_files.h"
 #include "foundation/math3d.h"
 #include "foundation/record_bytes.h"
+#include "foundation/text_columns.h"
 #include "foundation/text_encoding.h"
 
 std::vector<constellation_record> constellation_list;
@@ -207,9 +208,11 @@ double constellation_fade_start() {
 
 constellation_record make_constellation_record(const constellation_file_record& f) {
     constellation_record r;
-    r.abbreviation = text_to_utf8(f.abbreviation);
-    r.name_en = text_to_utf8(f.name_en);
-    r.name_ja = text_to_utf8(f.name_ja);
+    // A file written elsewhere may hold longer strings than the record's fields: they are cut
+    // to the field on a character boundary.
+    r.abbreviation = utf8_fit_bytes(text_to_utf8(f.abbreviation), constellation_string_limits[0]);
+    r.name_en = utf8_fit_bytes(text_to_utf8(f.name_en), constellation_string_limits[2]);
+    r.name_ja = utf8_fit_bytes(text_to_utf8(f.name_ja), constellation_string_limits[4]);
     r.name_ja_label = r.name_ja + "{座|ざ}";
     const double ra = f.label_ra_deg * degree, dec = f.label_dec_deg * degree;
     r.label_direction = {static_cast<float>(std::cos(dec) * std::cos(ra)),

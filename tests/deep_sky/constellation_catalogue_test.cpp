@@ -78,6 +78,28 @@ TEST_F(constellation_catalogue, records_keep_names_figures_and_boundaries_in_fil
     EXPECT_NEAR(constellation_list[1].label_direction.z, 1.0, 1e-6);
 }
 
+TEST_F(constellation_catalogue, strings_longer_than_their_fields_are_cut_on_reading) {
+    // Length-prefixed strings as another writer might leave them: up to 255 bytes each.
+    const auto text = [](const std::string& s) {
+        return std::string(1, static_cast<char>(s.size())) + s;
+    };
+    std::string bytes = text("Orionis") + text("ORI") + text(std::string(200, 'O')) +
+                        text("Orion") + text("オリオンオリオンオリオンオリオンオリオン") +
+                        text("オリオン座");
+    append_le_f32(bytes, 90.0f);
+    append_le_f32(bytes, 0.0f);
+    bytes += '\0';        // no stick lines
+    bytes += std::string(2, '\0');  // no boundary
+    write_file(dir.file("constellation_HIP.dat"), bytes);
+    ASSERT_TRUE(read_constellations(dir.file("constellation_HIP.dat")));
+    ASSERT_EQ(constellation_list.size(), 1u);
+    const constellation_record& r = constellation_list[0];
+    EXPECT_EQ(r.abbreviation, "Orio");
+    EXPECT_EQ(r.name_en, std::string(29, 'O'));
+    EXPECT_EQ(r.name_ja, "オリオンオリオンオリオンオリオン");  // 16 characters, 48 of 49 bytes
+    EXPECT_EQ(r.name_ja_label, r.name_ja + "{座|ざ}");
+}
+
 TEST_F(constellation_catalogue, a_missing_file_leaves_the_lists_empty) {
     constellation_list.push_back({});
     constellation_figure_list.push_back({});
