@@ -260,6 +260,37 @@ TEST_F(constellation_render, orions_lines_boundary_name_and_illustration_on_the_
     EXPECT_EQ(compare_with_reference("constellation_orion", all, 2), "");
 }
 
+// The columns of lit pixels in a band of rows: first and last.
+std::pair<int, int> lit_columns(const image_buffer& image, int y0, int y1) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width; ++x)
+        if (lit_pixels(image, x, y0, x, y1, 60) > 0) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+TEST_F(constellation_render, japanese_names_add_za_but_are_centred_on_the_bare_name) {
+    look_at(84.0, 12.0);
+    view.language = 1;  // Japanese without readings
+    view.text_size *= 3;  // kanji need more pixels than Latin letters
+    constellation_record& orion = constellation_list[0];
+    const std::string label = orion.name_ja_label;
+    orion.name_ja_label = orion.name_ja;
+    const image_buffer bare = draw([&] { draw_constellation_names(view); });
+    orion.name_ja_label = label;
+    const image_buffer named = draw([&] { draw_constellation_names(view); });
+    const int cy = harness.height / 2;
+    const auto [bare_left, bare_right] = lit_columns(bare, cy - 12, cy + 12);
+    const auto [left, right] = lit_columns(named, cy - 12, cy + 12);
+    ASSERT_GE(bare_left, 0) << "no name drawn";
+    // The bare name sits centred; 座 follows it without moving it.
+    EXPECT_NEAR((bare_left + bare_right) / 2.0, harness.width / 2.0, 3.0);
+    EXPECT_EQ(left, bare_left);
+    EXPECT_GT(right, bare_right + 4);
+}
+
 TEST_F(constellation_render, a_missing_star_joins_its_neighbours_and_no_figures_draw_nothing) {
     look_at(84.0, 1.0);
     constellation_list[0].stick_lines = {{27989, 424242, 27366}};  // no star 424242
