@@ -45,14 +45,18 @@ bool load_sky_data(std::string& missing) {
     static int loaded = -1;
     if (loaded >= 0) return loaded == 1;
     loaded = 0;
-    if (!read_with("hip.dat", read_star_catalogue)) missing = "hip.dat";
+    if (!read_with("hip.dat", read_star_catalogue))
+        missing = "hip.dat";
     else if (!read_constellations(data_file("constellation_HIP.dat")))
         missing = "constellation_HIP.dat";
     else if (!read_constellation_figures(data_file("cnst_illust.dat")))
         missing = "cnst_illust.dat";
-    else if (!read_with("ngc.dat", read_ngc_catalogue)) missing = "ngc.dat";
-    else if (!read_with("names.dat", read_ngc_names)) missing = "names.dat";
-    else loaded = 1;
+    else if (!read_with("ngc.dat", read_ngc_catalogue))
+        missing = "ngc.dat";
+    else if (!read_with("names.dat", read_ngc_names))
+        missing = "names.dat";
+    else
+        loaded = 1;
     return loaded == 1;
 }
 

@@ -85,4 +85,3 @@ float constellation_line_width(float pixel_angle) {
     if (!(pixel_angle > 0) || !std::isfinite(pixel_angle)) return 1.0f;
     return 0.001f / pixel_angle;
 }
-

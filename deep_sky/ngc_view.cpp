@@ -18,4 +18,3 @@ std::vector<const ngc_object*> named_ngc_objects() {
         if (!object.name.empty()) named.push_back(&object);
     return named;
 }
-

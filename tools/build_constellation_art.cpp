@@ -44,8 +44,8 @@ std::map<std::int32_t, vec3d> read_star_directions(const std::string& path) {
     hip_file_record r;
     while (read_hip_record(f.get(), r)) {
         const double a = r.ra_deg * degree, d = r.dec_deg * degree;
-        stars.emplace(r.hip, vec3d{std::cos(d) * std::cos(a), std::cos(d) * std::sin(a),
-                                   std::sin(d)});
+        stars.emplace(r.hip,
+                      vec3d{std::cos(d) * std::cos(a), std::cos(d) * std::sin(a), std::sin(d)});
     }
     return stars;
 }
@@ -53,10 +53,9 @@ std::map<std::int32_t, vec3d> read_star_directions(const std::string& path) {
 // The picture's brightness (alpha applied) at (x, y), y from the top.
 int brightness(const image_buffer& image, int x, int y) {
     const int row = image.height - 1 - y;  // rows are stored bottom-up
-    const std::size_t at =
-        (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.width) +
-         static_cast<std::size_t>(x)) *
-        static_cast<std::size_t>(image.channels);
+    const std::size_t at = (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.width) +
+                            static_cast<std::size_t>(x)) *
+                           static_cast<std::size_t>(image.channels);
     const std::uint8_t* p = &image.pixels[at];
     switch (image.channels) {
         case 1:
@@ -87,8 +86,7 @@ traced_picture trace_picture(const image_buffer& image) {
         for (int x = 0; x < w; ++x)
             if (brightness(image, x, h - 1 - j) > figure_threshold)
                 map[static_cast<std::size_t>(j) * static_cast<std::size_t>(dy) +
-                    static_cast<std::size_t>(x / bits)] |= potrace_word{1}
-                                                           << (bits - 1 - x % bits);
+                    static_cast<std::size_t>(x / bits)] |= potrace_word{1} << (bits - 1 - x % bits);
     potrace_bitmap_t bitmap{w, h, dy, map.data()};
     std::unique_ptr<potrace_param_t, void (*)(potrace_param_t*)> param(potrace_param_default(),
                                                                        potrace_param_free);
@@ -184,8 +182,8 @@ int main(int argc, char** argv) {
                     return "anchor star HIP " + std::to_string(entry.anchors[i].hip) +
                            " not in the catalogue";
                 directions[i] = found->second;
-                anchors[i] = picture_to_plane(entry.anchors[i].x, entry.anchors[i].y,
-                                              image.width, image.height);
+                anchors[i] = picture_to_plane(entry.anchors[i].x, entry.anchors[i].y, image.width,
+                                              image.height);
             }
             art_plane plane;
             if (!solve_art_plane(anchors, directions, plane)) return "anchors fix no plane";
@@ -206,7 +204,8 @@ int main(int argc, char** argv) {
             ++figures;
             return {};
         }();
-        if (!why.empty()) left_out.push_back(entry.abbreviation + " (" + entry.picture + "): " + why);
+        if (!why.empty())
+            left_out.push_back(entry.abbreviation + " (" + entry.picture + "): " + why);
     }
 
     std::unique_ptr<std::FILE, file_closer> out(std::fopen(out_path.c_str(), "wb"));

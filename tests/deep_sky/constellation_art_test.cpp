@@ -102,9 +102,10 @@ TEST(constellation_art, bezier_chains_become_curves_the_reader_samples) {
     const art_point corners[] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
     art_point from{0, 0};
     for (const art_point& to : corners) {
-        square.pieces.push_back({{from.x + (to.x - from.x) / 3, from.y + (to.y - from.y) / 3},
-                                 {from.x + 2 * (to.x - from.x) / 3, from.y + 2 * (to.y - from.y) / 3},
-                                 to});
+        square.pieces.push_back(
+            {{from.x + (to.x - from.x) / 3, from.y + (to.y - from.y) / 3},
+             {from.x + 2 * (to.x - from.x) / 3, from.y + 2 * (to.y - from.y) / 3},
+             to});
         from = to;
     }
     const art_bspline b = outline_to_bspline(square);

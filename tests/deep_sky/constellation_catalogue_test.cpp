@@ -88,7 +88,7 @@ TEST_F(constellation_catalogue, strings_longer_than_their_fields_are_cut_on_read
                         text("オリオン座");
     append_le_f32(bytes, 90.0f);
     append_le_f32(bytes, 0.0f);
-    bytes += '\0';        // no stick lines
+    bytes += '\0';                  // no stick lines
     bytes += std::string(2, '\0');  // no boundary
     write_file(dir.file("constellation_HIP.dat"), bytes);
     ASSERT_TRUE(read_constellations(dir.file("constellation_HIP.dat")));
@@ -277,7 +277,8 @@ TEST(bspline, uniform_quadratic_passes_the_midpoints_of_its_legs) {
 double direct_basis(const std::vector<double>& k, int i, int p, double t) {
     if (p == 1) return k[i] <= t && t < k[i + 1] ? 1.0 : 0.0;
     double v = 0;
-    if (k[i + p - 1] != k[i]) v += (t - k[i]) / (k[i + p - 1] - k[i]) * direct_basis(k, i, p - 1, t);
+    if (k[i + p - 1] != k[i])
+        v += (t - k[i]) / (k[i + p - 1] - k[i]) * direct_basis(k, i, p - 1, t);
     if (k[i + p] != k[i + 1])
         v += (k[i + p] - t) / (k[i + p] - k[i + 1]) * direct_basis(k, i + 1, p - 1, t);
     return v;
@@ -293,8 +294,7 @@ TEST(bspline, evaluation_matches_the_direct_sum_of_basis_functions) {
         {"order 2, uneven polyline", 2, {0, 0, 0.5, 2, 3, 3}},
         {"order 3, uniform", 3, {0, 1, 2, 3, 4, 5, 6, 7}},
         {"order 3, clamped with a double knot", 3, {0, 0, 0, 1, 1, 2, 3, 3, 3}},
-        {"order 4, Bezier pieces with triple inner knots", 4,
-         {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}},
+        {"order 4, Bezier pieces with triple inner knots", 4, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}},
         {"order 4, uneven knots", 4, {-1, 0, 0.3, 0.4, 1.7, 2, 2.5, 4, 4.5}},
         {"order 5, clamped", 5, {0, 0, 0, 0, 0, 0.5, 1, 1, 1, 1, 1}},
     };

@@ -121,13 +121,14 @@ TEST_F(stick_figures, on_the_surface_every_vertex_lies_on_the_sphere_around_the_
     for (const vec3d& p : strips[0]) EXPECT_NEAR(length_vec3d(p), 2.0, 1e-12);
 }
 
-TEST_F(stick_figures, in_space_near_stars_stay_where_they_are_and_projected_ones_keep_their_offset) {
+TEST_F(stick_figures,
+       in_space_near_stars_stay_where_they_are_and_projected_ones_keep_their_offset) {
     star_table[1].point_state = point_far;
     star_table[1].direction = {0, 4, 0};  // pulled in by the frame's projection
     const auto strips = stick_figure_strips({{1, 2, 3}}, {}, 25.0, true);
     ASSERT_EQ(strips[0].size(), 3u);
-    expect_point(strips[0][0], {10, 0, 0});  // within the sphere: as it is
-    expect_point(strips[0][1], {0, 4, 0});   // the projection's offset
+    expect_point(strips[0][0], {10, 0, 0});   // within the sphere: as it is
+    expect_point(strips[0][1], {0, 4, 0});    // the projection's offset
     expect_point(strips[0][2], {0, 0, -25});  // beyond: on the sphere
 }
 

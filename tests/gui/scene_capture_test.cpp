@@ -483,8 +483,7 @@ namespace {
 
 // Where a J2000 star lands in the view that the Orion test sets up (Alnilam at the centre, due
 // south, 45 degrees across the shorter side); false when it lies behind the viewer.
-bool orion_view_pixel(double ra_deg, double dec_deg, int width, int height, double& x,
-                      double& y) {
+bool orion_view_pixel(double ra_deg, double dec_deg, int width, int height, double& x, double& y) {
     constexpr double d = 3.14159265358979323846 / 180.0;
     const double jd = alnilam_transit_julian_date();
     const double gmst = 280.46061837 + 360.98564736629 * (jd - 2451545.0);
@@ -564,8 +563,7 @@ TEST_F(scene_capture_test, constellation_lines_run_through_their_stars_and_illus
         const std::vector<blob> blobs = bright_blobs(p, 150);
         for (std::size_t i = 0; i < std::size(ends); ++i) {
             double px = 0, py = 0;
-            if (!orion_view_pixel(ends[i].ra, ends[i].dec, p.width, p.height, px, py))
-                return false;
+            if (!orion_view_pixel(ends[i].ra, ends[i].dec, p.width, p.height, px, py)) return false;
             double best = 16;
             found[i] = blob{};
             for (const blob& b : blobs)
@@ -609,6 +607,14 @@ TEST_F(scene_capture_test, constellation_lines_run_through_their_stars_and_illus
         EXPECT_GE(peak_around(*lines, found[i].x, found[i].y, 2), 80) << "no line end at the star";
     }
 
+    // The illustrations are optional in a data set.
+    const std::string illustrations =
+        std::string(std::getenv("CELVAN_DATA_DIR")) + "/cnst_illust.dat";
+    if (access(illustrations.c_str(), R_OK) != 0) {
+        link.send_message(command_message(2));
+        EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
+        GTEST_SKIP() << "no cnst_illust.dat in the data set: illustrations not looked at";
+    }
     ASSERT_TRUE(link.send_message(byte_setting(6, 2 | 4)));
     ASSERT_TRUE(link.send_message(command_message(4)));
     const int before = illustration_pixels(*lines);

@@ -49,9 +49,9 @@ struct orion_star {
 };
 // Hipparcos places of Orion's figure stars.
 const orion_star orion_stars[] = {
-    {27989, 88.793f, 7.407f, 6.55f},   {25336, 81.283f, 6.350f, 13.42f},
-    {26727, 85.190f, -1.943f, 3.99f},  {26311, 84.053f, -1.202f, 1.65f},
-    {25930, 83.002f, -0.299f, 3.56f},  {24436, 78.634f, -8.202f, 3.78f},
+    {27989, 88.793f, 7.407f, 6.55f},  {25336, 81.283f, 6.350f, 13.42f},
+    {26727, 85.190f, -1.943f, 3.99f}, {26311, 84.053f, -1.202f, 1.65f},
+    {25930, 83.002f, -0.299f, 3.56f}, {24436, 78.634f, -8.202f, 3.78f},
     {27366, 86.939f, -9.670f, 5.04f},
 };
 
@@ -218,9 +218,8 @@ TEST_F(constellation_render, orions_lines_boundary_name_and_illustration_on_the_
     // illustration's ring: each lit in its own layer's colour and in no other layer.
     int lx = 0, ly = 0, bx = 0, by = 0, fx = 0, fy = 0, nx = 0, ny = 0;
     ASSERT_TRUE(pixel_of(chord_middle(star(27989), star(26727), stick_figure_sphere), lx, ly));
-    ASSERT_TRUE(pixel_of(chord_middle(scene_direction(72, -14), scene_direction(96, -14),
-                                      boundary_sphere),
-                         bx, by));
+    ASSERT_TRUE(pixel_of(
+        chord_middle(scene_direction(72, -14), scene_direction(96, -14), boundary_sphere), bx, by));
     const vec3f& ring = constellation_figure_list[0].polylines[0][9];
     ASSERT_TRUE(pixel_of(scale_vec3d({ring.x, ring.y, ring.z}, illustration_sphere), fx, fy));
     ASSERT_TRUE(pixel_of(scale_vec3d(scene_direction(84.0, 12.0), name_sphere), nx, ny));
@@ -273,7 +272,7 @@ std::pair<int, int> lit_columns(const image_buffer& image, int y0, int y1) {
 
 TEST_F(constellation_render, japanese_names_add_za_but_are_centred_on_the_bare_name) {
     look_at(84.0, 12.0);
-    view.language = 1;  // Japanese without readings
+    view.language = 1;    // Japanese without readings
     view.text_size *= 3;  // kanji need more pixels than Latin letters
     constellation_record& orion = constellation_list[0];
     const std::string label = orion.name_ja_label;
@@ -313,10 +312,10 @@ TEST_F(constellation_render, m31_m42_and_m45_are_marked_and_named) {
         float ra, dec;
         const char* name;
     } objects[] = {
-        {224, 10.685f, 41.269f, "Andromeda Galaxy"},   // M31
+        {224, 10.685f, 41.269f, "Andromeda Galaxy"},     // M31
         {1976, 83.822f, -5.391f, "Great Orion Nebula"},  // M42
-        {1435, 56.54f, 23.78f, "Merope Nebula"},       // in M45, the Pleiades
-        {1981, 300.0f, 0.0f, ""},                      // no name: not drawn
+        {1435, 56.54f, 23.78f, "Merope Nebula"},         // in M45, the Pleiades
+        {1981, 300.0f, 0.0f, ""},                        // no name: not drawn
     };
     for (const auto& o : objects) {
         ngc_object n;
