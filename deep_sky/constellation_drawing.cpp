@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/configuration.h"
@@ -109,6 +110,26 @@ void draw_constellation_figures(const view_state& v) {
     const constellation_layer_look look = layer_look(v, illustration_sphere);
     if (!look.drawn) return;
     static_assert(sizeof(vec3f) == 3 * sizeof(float), "polylines are sent as packed floats");
+    // Most figures lie outside the view: the eye and its view cone in the figures' frame (the
+    // modelview is a rotation times a scale, and a translation).
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    const double scale2 = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+    vec3d eye{}, forward{0, 0, 1};
+    if (scale2 > 0) {
+        // eye = -A^T t / s^2 for A = s R; forward = -(third row of A).
+        eye = {-(m[0] * m[12] + m[1] * m[13] + m[2] * m[14]) / scale2,
+               -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]) / scale2,
+               -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14]) / scale2};
+        eye = scale_vec3d(eye, 1.0 / look.radius);
+        forward = {-m[2], -m[6], -m[10]};
+    }
+    const view_frustum& f = v.frustum;
+    const double half_angle =
+        f.near > 0 ? std::atan(std::hypot(std::max(std::fabs(f.left), std::fabs(f.right)),
+                                          std::max(std::fabs(f.bottom), std::fabs(f.top))) /
+                               f.near)
+                   : 3.2;
     const layer_gl_state gl(false);
     glLineWidth(constellation_line_width(v.pixel_angle));
     glColor4f(0.1f, 0.4f, 0.6f, look.alpha);
@@ -116,12 +137,14 @@ void draw_constellation_figures(const view_state& v) {
     glScaled(look.radius, look.radius, look.radius);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
-    for (const constellation_figure& figure : constellation_figure_list)
+    for (const constellation_figure& figure : constellation_figure_list) {
+        if (!sky_cap_in_view(figure.centre, figure.cos_radius, eye, forward, half_angle)) continue;
         for (const std::vector<vec3f>& line : figure.polylines) {
             if (line.size() < 2) continue;
             glVertexPointer(3, GL_FLOAT, 0, line.data());
             glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(line.size()));
         }
+    }
     glPopClientAttrib();
     glPopMatrix();
     glLineWidth(1);

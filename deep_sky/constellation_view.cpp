@@ -1,5 +1,6 @@
 #include "deep_sky/constellation_view.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -84,4 +85,17 @@ std::vector<std::vector<vec3d>> stick_figure_strips(
 float constellation_line_width(float pixel_angle) {
     if (!(pixel_angle > 0) || !std::isfinite(pixel_angle)) return 1.0f;
     return 0.001f / pixel_angle;
+}
+
+bool sky_cap_in_view(const vec3f& centre, float cos_radius, const vec3d& eye, const vec3d& forward,
+                     double half_angle) {
+    constexpr double pi = 3.14159265358979323846;
+    const double k = length_vec3d(eye);
+    if (!(k < 0.95) || !(cos_radius > -1) || !(half_angle >= 0)) return true;
+    const double reach =
+        std::acos(std::min(1.0, static_cast<double>(cos_radius))) + std::asin(k) + half_angle;
+    if (reach >= pi) return true;
+    const vec3d c{centre.x, centre.y, centre.z};
+    const double along = dot_vec3d(c, forward) / (length_vec3d(c) * length_vec3d(forward));
+    return !(std::acos(std::clamp(along, -1.0, 1.0)) > reach);
 }

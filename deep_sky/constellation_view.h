@@ -45,3 +45,10 @@ std::vector<std::vector<vec3d>> stick_figure_strips(
 
 // 0.001 / pixel angle, 1 for a pixel angle that is not a positive number.
 float constellation_line_width(float pixel_angle);
+
+// Whether any point of a cap of the unit sphere (centre c, cosine of its radius) can fall in a
+// view cone of half-angle half_angle (radians) along the unit vector forward, seen from eye, a
+// point of the sphere's frame. An eye off the centre can see a point up to asin |eye| further
+// out than the centre sees it; from near or outside the sphere everything counts as in view.
+bool sky_cap_in_view(const vec3f& centre, float cos_radius, const vec3d& eye, const vec3d& forward,
+                     double half_angle);

@@ -143,6 +143,24 @@ bool read_ellipses(figure_reader& in, std::vector<plane_line>& lines) {
     return true;
 }
 
+// The centre of the figure's points and the widest angle from it to any of them.
+void set_figure_cap(constellation_figure& figure) {
+    double x = 0, y = 0, z = 0;
+    for (const auto& line : figure.polylines)
+        for (const vec3f& p : line) x += p.x, y += p.y, z += p.z;
+    const double n = std::sqrt(x * x + y * y + z * z);
+    figure.centre = {0, 0, 1};
+    figure.cos_radius = -1;
+    if (!(n > 0) || !std::isfinite(n)) return;
+    figure.centre = {static_cast<float>(x / n), static_cast<float>(y / n),
+                     static_cast<float>(z / n)};
+    double lowest = 1;
+    for (const auto& line : figure.polylines)
+        for (const vec3f& p : line) lowest = std::min(lowest, (p.x * x + p.y * y + p.z * z) / n);
+    // Float points: widen the cap a little so that no point lies outside it by rounding.
+    figure.cos_radius = static_cast<float>(std::max(-1.0, lowest - 1e-4));
+}
+
 // One figure; false when its bytes end inside it or a chunk is of no known type.
 bool read_figure(figure_reader& in, constellation_figure& figure) {
     std::uint8_t n = 0;
@@ -193,6 +211,7 @@ bool read_figure(figure_reader& in, constellation_figure& figure) {
         }
         figure.polylines.push_back(std::move(sky));
     }
+    set_figure_cap(figure);
     return true;
 }
 

@@ -28,6 +28,10 @@ extern std::vector<constellation_record> constellation_list;
 // One illustration: polylines of unit vectors in the scene frame.
 struct constellation_figure {
     std::vector<std::vector<vec3f>> polylines;
+    // The cap of the sky that holds every point (its centre and the cosine of its angular
+    // radius), so that a frame can pass over figures outside its view; -1 is the whole sky.
+    vec3f centre{0, 0, 1};
+    float cos_radius = -1;
 };
 extern std::vector<constellation_figure> constellation_figure_list;
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "deep_sky/constellations.h"
@@ -14,6 +15,7 @@
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_colours.h"
 #include "foundation/math3d.h"
+#include "foundation/record_bytes.h"
 
 namespace {
 
@@ -141,6 +143,65 @@ TEST_F(stick_figures, minus_two_stands_for_omega_centauri) {
     const double e = 23.43870583 * 3.14159265358979323846 / 180.0;
     const double dec = std::asin(std::sin(e) * p.y + std::cos(e) * p.z);
     EXPECT_NEAR(dec * 180 / 3.14159265358979323846, -47.48, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr double deg = 3.14159265358979323846 / 180.0;
+
+vec3f unit_at(double angle_deg) {
+    return {static_cast<float>(std::cos(angle_deg * deg)),
+            static_cast<float>(std::sin(angle_deg * deg)), 0.0f};
+}
+
+TEST(sky_caps, a_figure_is_passed_over_only_when_no_point_of_it_can_be_in_view) {
+    const vec3d ahead{1, 0, 0};
+    const double cone = 30 * deg;
+    const struct {
+        const char* what;
+        double centre_deg, radius_deg;
+        vec3d eye;
+        bool in_view;
+    } rows[] = {
+        {"straight ahead", 0, 10, {}, true},
+        {"its edge just inside the cone", 39, 10, {}, true},
+        {"its edge just outside the cone", 41, 10, {}, false},
+        {"behind", 180, 20, {}, false},
+        {"the whole sky", 180, 180, {}, true},
+        // An eye half-way to the sphere sees up to 30 degrees further out.
+        {"off-centre eye, within the widened reach", 65, 10, {0.5, 0, 0}, true},
+        {"off-centre eye, beyond it", 75, 10, {0.5, 0, 0}, false},
+        {"eye near the sphere", 170, 5, {0, 0.97, 0}, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const float c = static_cast<float>(std::cos(r.radius_deg * deg));
+        EXPECT_EQ(sky_cap_in_view(unit_at(r.centre_deg), c, r.eye, ahead, cone), r.in_view);
+    }
+}
+
+TEST(sky_caps, a_read_figure_holds_all_its_points_in_its_cap) {
+    // A figure of the identity plane at depth 1: a circle of radius 0.5 around the plane's
+    // centre and a short line off to one side.
+    std::string bytes;
+    bytes += static_cast<char>(3);
+    bytes += "Ori";
+    const auto f32 = [&](float v) { append_le_f32(bytes, v); };
+    const auto i32 = [&](std::int32_t v) { append_le_u32(bytes, static_cast<std::uint32_t>(v)); };
+    f32(1);
+    for (int i = 0; i < 9; ++i) f32(i % 4 == 0 ? 1.0f : 0.0f);
+    i32(3), i32(1), f32(0), f32(0), f32(0.5f);
+    i32(1), i32(1), i32(2), f32(0.9f), f32(0.1f), f32(1.0f), f32(0.2f);
+    i32(0);
+    const std::vector<constellation_figure> figures = decode_constellation_figures(bytes);
+    ASSERT_EQ(figures.size(), 1u);
+    const constellation_figure& f = figures[0];
+    EXPECT_GT(f.cos_radius, 0.5f);
+    for (const auto& line : f.polylines)
+        for (const vec3f& p : line)
+            EXPECT_GE(p.x * f.centre.x + p.y * f.centre.y + p.z * f.centre.z, f.cos_radius);
 }
 
 }  // namespace
