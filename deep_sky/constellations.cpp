@@ -11,6 +11,7 @@
 #include "foundation/data_files.h"
 #include "foundation/math3d.h"
 #include "foundation/record_bytes.h"
+#include "foundation/text_columns.h"
 #include "foundation/text_encoding.h"
 #include "foundation/units.h"
 
@@ -143,6 +144,24 @@ bool read_ellipses(figure_reader& in, std::vector<plane_line>& lines) {
     return true;
 }
 
+// The centre of the figure's points and the widest angle from it to any of them.
+void set_figure_cap(constellation_figure& figure) {
+    double x = 0, y = 0, z = 0;
+    for (const auto& line : figure.polylines)
+        for (const vec3f& p : line) x += p.x, y += p.y, z += p.z;
+    const double n = std::sqrt(x * x + y * y + z * z);
+    figure.centre = {0, 0, 1};
+    figure.cos_radius = -1;
+    if (!(n > 0) || !std::isfinite(n)) return;
+    figure.centre = {static_cast<float>(x / n), static_cast<float>(y / n),
+                     static_cast<float>(z / n)};
+    double lowest = 1;
+    for (const auto& line : figure.polylines)
+        for (const vec3f& p : line) lowest = std::min(lowest, (p.x * x + p.y * y + p.z * z) / n);
+    // Float points: widen the cap a little so that no point lies outside it by rounding.
+    figure.cos_radius = static_cast<float>(std::max(-1.0, lowest - 1e-4));
+}
+
 // One figure; false when its bytes end inside it or a chunk is of no known type.
 bool read_figure(figure_reader& in, constellation_figure& figure) {
     std::uint8_t n = 0;
@@ -193,6 +212,7 @@ bool read_figure(figure_reader& in, constellation_figure& figure) {
         }
         figure.polylines.push_back(std::move(sky));
     }
+    set_figure_cap(figure);
     return true;
 }
 
@@ -208,9 +228,11 @@ double constellation_fade_start() {
 
 constellation_record make_constellation_record(const constellation_file_record& f) {
     constellation_record r;
-    r.abbreviation = text_to_utf8(f.abbreviation);
-    r.name_en = text_to_utf8(f.name_en);
-    r.name_ja = text_to_utf8(f.name_ja);
+    // A file written elsewhere may hold longer strings than the record's fields: they are cut
+    // to the field on a character boundary.
+    r.abbreviation = utf8_fit_bytes(text_to_utf8(f.abbreviation), constellation_string_limits[0]);
+    r.name_en = utf8_fit_bytes(text_to_utf8(f.name_en), constellation_string_limits[2]);
+    r.name_ja = utf8_fit_bytes(text_to_utf8(f.name_ja), constellation_string_limits[4]);
     r.name_ja_label = r.name_ja + "{座|ざ}";
     const double ra = f.label_ra_deg * degree, dec = f.label_dec_deg * degree;
     r.label_direction = {static_cast<float>(std::cos(dec) * std::cos(ra)),
@@ -275,8 +297,10 @@ void set_bspline_points(bspline_curve& curve, int n, const float* xy) {
 
 bool bspline_usable(const bspline_curve& c) {
     const std::size_t order = c.order > 0 ? static_cast<std::size_t>(c.order) : 0;
-    return order >= 1 && c.knots.size() >= 2 * order && c.points.size() >= 2 &&
-           c.points.size() + order >= c.knots.size();
+    // Each control point needs its own basis function (nk = m + order) and the sampling step
+    // divides by m - 1, so a single point or fewer points than the order give no curve.
+    const std::size_t m = c.points.size();
+    return order >= 1 && m >= 2 && m >= order && c.knots.size() == m + order;
 }
 
 plane_point bspline_eval(const bspline_curve& c, double t) {
@@ -330,7 +354,7 @@ std::vector<plane_point> sample_bspline(const bspline_curve& c) {
     const std::size_t steps = 5 * c.points.size() - 5;
     const double h = (t1 - t0) / static_cast<double>(steps);
     // Counted steps: an increment too small to move t could not loop for ever.
-    for (std::size_t s = 0; s <= steps; ++s) {
+    for (std::size_t s = 0; s < steps; ++s) {
         const double t = t0 + static_cast<double>(s) * h;
         if (!(t < t1)) break;
         out.push_back(bspline_eval(c, t));
@@ -338,8 +362,3 @@ std::vector<plane_point> sample_bspline(const bspline_curve& c) {
     out.push_back(bspline_eval(c, t1 - 1e-5 * std::fabs(t1)));
     return out;
 }
-
-void draw_constellation_lines(const view_state&) {}
-void draw_constellation_boundaries(const view_state&) {}
-void draw_constellation_figures(const view_state&) {}
-void draw_constellation_names(const view_state&) {}

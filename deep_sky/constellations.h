@@ -28,6 +28,10 @@ extern std::vector<constellation_record> constellation_list;
 // One illustration: polylines of unit vectors in the scene frame.
 struct constellation_figure {
     std::vector<std::vector<vec3f>> polylines;
+    // The cap of the sky that holds every point (its centre and the cosine of its angular
+    // radius), so that a frame can pass over figures outside its view; -1 is the whole sky.
+    vec3f centre{0, 0, 1};
+    float cos_radius = -1;
 };
 extern std::vector<constellation_figure> constellation_figure_list;
 
@@ -69,8 +73,8 @@ struct plane_point {
 void init_bspline_curve(bspline_curve& curve, int order);
 void set_bspline_knots(bspline_curve& curve, int n, const float* knots);
 void set_bspline_points(bspline_curve& curve, int n, const float* xy);
-// True when the curve can be evaluated: order >= 1, at least 2 x order knots, enough control
-// points for every span, and at least two of them.
+// True when the curve can be evaluated: order >= 1, nk = m + order knots for m control points,
+// and m at least the order and at least two.
 bool bspline_usable(const bspline_curve& curve);
 // The point at t; t outside the spans is taken in the nearest span. The origin for a curve that
 // is not usable.
@@ -80,8 +84,13 @@ plane_point bspline_eval(const bspline_curve& curve, double t);
 std::vector<plane_point> sample_bspline(const bspline_curve& curve);
 
 struct view_state;
-// Drawn in the frame; empty until that work comes.
+// The four layers (constellation_drawing.cpp), in the modelview of the sky pass or of the space
+// view's layers; the callers test the display bits.
 void draw_constellation_lines(const view_state& state);
 void draw_constellation_boundaries(const view_state& state);
 void draw_constellation_figures(const view_state& state);
 void draw_constellation_names(const view_state& state);
+// One constellation's stick lines as line strips on the sphere of the given radius.
+void draw_constellation_stick_figure(const view_state& state,
+                                     const std::vector<std::vector<std::int32_t>>& lines,
+                                     double radius, bool in_space);

@@ -1,5 +1,7 @@
 #include "deep_sky/globular_clusters.h"
 
+vec3d omega_centauri_position{-3265.45, -2716.55, -2999.53};
+
 // Not built yet: each call does nothing.
 void read_globular_clusters() {}
 void read_cluster_model() {}

@@ -1,6 +1,11 @@
 #pragma once
 // Globular clusters and the cluster model. Start-up calls these now; their bodies come with that
 // work.
+#include "foundation/math_types.h"
+
+// NGC 5139 in parsecs, scene frame: the point "-2" of Centaurus's stick figure. Until the
+// cluster list sets it, the catalogue place (Harris 2010: 13h26m47.3s, -47d28m46s, 5.2 kpc).
+extern vec3d omega_centauri_position;
 
 void read_globular_clusters();
 void read_cluster_model();

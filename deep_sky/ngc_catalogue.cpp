@@ -55,5 +55,3 @@ bool read_ngc_names(std::FILE* file) {
 std::string ngc_label_text(std::int16_t number, const std::string& name) {
     return " NGC" + std::to_string(number) + "(" + name + ")";
 }
-
-void draw_ngc_labels(const view_state&) {}

@@ -78,6 +78,28 @@ TEST_F(constellation_catalogue, records_keep_names_figures_and_boundaries_in_fil
     EXPECT_NEAR(constellation_list[1].label_direction.z, 1.0, 1e-6);
 }
 
+TEST_F(constellation_catalogue, strings_longer_than_their_fields_are_cut_on_reading) {
+    // Length-prefixed strings as another writer might leave them: up to 255 bytes each.
+    const auto text = [](const std::string& s) {
+        return std::string(1, static_cast<char>(s.size())) + s;
+    };
+    std::string bytes = text("Orionis") + text("ORI") + text(std::string(200, 'O')) +
+                        text("Orion") + text("オリオンオリオンオリオンオリオンオリオン") +
+                        text("オリオン座");
+    append_le_f32(bytes, 90.0f);
+    append_le_f32(bytes, 0.0f);
+    bytes += '\0';                  // no stick lines
+    bytes += std::string(2, '\0');  // no boundary
+    write_file(dir.file("constellation_HIP.dat"), bytes);
+    ASSERT_TRUE(read_constellations(dir.file("constellation_HIP.dat")));
+    ASSERT_EQ(constellation_list.size(), 1u);
+    const constellation_record& r = constellation_list[0];
+    EXPECT_EQ(r.abbreviation, "Orio");
+    EXPECT_EQ(r.name_en, std::string(29, 'O'));
+    EXPECT_EQ(r.name_ja, "オリオンオリオンオリオンオリオン");  // 16 characters, 48 of 49 bytes
+    EXPECT_EQ(r.name_ja_label, r.name_ja + "{座|ざ}");
+}
+
 TEST_F(constellation_catalogue, a_missing_file_leaves_the_lists_empty) {
     constellation_list.push_back({});
     constellation_figure_list.push_back({});
@@ -250,6 +272,65 @@ TEST(bspline, uniform_quadratic_passes_the_midpoints_of_its_legs) {
     EXPECT_NEAR(end.y, 1.0, 1e-12);
 }
 
+// The basis function of control point i of order p straight from its definition (0 / 0 = 0),
+// evaluated recursively and independently of the program's span-wise recursion.
+double direct_basis(const std::vector<double>& k, int i, int p, double t) {
+    if (p == 1) return k[i] <= t && t < k[i + 1] ? 1.0 : 0.0;
+    double v = 0;
+    if (k[i + p - 1] != k[i])
+        v += (t - k[i]) / (k[i + p - 1] - k[i]) * direct_basis(k, i, p - 1, t);
+    if (k[i + p] != k[i + 1])
+        v += (k[i + p] - t) / (k[i + p] - k[i + 1]) * direct_basis(k, i + 1, p - 1, t);
+    return v;
+}
+
+TEST(bspline, evaluation_matches_the_direct_sum_of_basis_functions) {
+    const struct {
+        const char* what;
+        int order;
+        std::vector<float> knots;
+    } rows[] = {
+        {"order 1, steps", 1, {0, 1, 2, 3, 4}},
+        {"order 2, uneven polyline", 2, {0, 0, 0.5, 2, 3, 3}},
+        {"order 3, uniform", 3, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"order 3, clamped with a double knot", 3, {0, 0, 0, 1, 1, 2, 3, 3, 3}},
+        {"order 4, Bezier pieces with triple inner knots", 4, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}},
+        {"order 4, uneven knots", 4, {-1, 0, 0.3, 0.4, 1.7, 2, 2.5, 4, 4.5}},
+        {"order 5, clamped", 5, {0, 0, 0, 0, 0, 0.5, 1, 1, 1, 1, 1}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int m = static_cast<int>(r.knots.size()) - r.order;
+        std::vector<float> xy;
+        for (int j = 0; j < m; ++j) {
+            xy.push_back(static_cast<float>(j * 1.5 + (j % 2)));
+            xy.push_back(static_cast<float>(j * j % 7) - 2.0f);
+        }
+        const bspline_curve c = curve(r.order, r.knots, xy);
+        ASSERT_TRUE(bspline_usable(c));
+        const std::vector<double> knots(r.knots.begin(), r.knots.end());
+        const double t0 = r.knots[r.order - 1], t1 = r.knots[r.knots.size() - r.order];
+        for (int s = 0; s < 40; ++s) {
+            const double t = t0 + (t1 - t0) * s / 40.0;
+            double x = 0, y = 0, w = 0;
+            for (int j = 0; j < m; ++j) {
+                const double b = direct_basis(knots, j, r.order, t);
+                x += b * xy[2 * j];
+                y += b * xy[2 * j + 1];
+                w += b;
+            }
+            ASSERT_GT(w, 0.5) << t;
+            const plane_point p = bspline_eval(c, t);
+            EXPECT_NEAR(p.x, x / w, 1e-9) << t;
+            EXPECT_NEAR(p.y, y / w, 1e-9) << t;
+        }
+        // Samples stay finite and end next to the curve's end.
+        const std::vector<plane_point> samples = sample_bspline(c);
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(5 * m - 5 + 1));
+        for (const plane_point& p : samples) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    }
+}
+
 TEST(bspline, curves_that_cannot_be_evaluated) {
     const struct {
         const char* what;
@@ -259,6 +340,10 @@ TEST(bspline, curves_that_cannot_be_evaluated) {
         {"fewer knots than twice the order", curve(3, {0, 0, 1, 1, 1}, {0, 0, 1, 1, 2, 2})},
         {"knots beyond the control points", curve(2, {0, 0, 1, 2, 3, 3}, {0, 0, 1, 1})},
         {"one control point", curve(1, {0, 1}, {0, 0})},
+        {"one knot too few", curve(2, {0, 0, 1}, {0, 0, 1, 1})},
+        {"one knot too many", curve(2, {0, 0, 1, 1, 1}, {0, 0, 1, 1})},
+        {"fewer control points than the order", curve(4, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1})},
+        {"no knots", curve(3, {}, {0, 0, 1, 1, 2, 2})},
     };
     for (const auto& r : rows) {
         EXPECT_FALSE(bspline_usable(r.c)) << r.what;

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "deep_sky/ngc_view.h"
 #include "deep_sky/ngc_format.h"
 
 namespace {
@@ -119,6 +121,37 @@ TEST_F(ngc_catalogue, names_go_only_to_ngc_objects_in_the_map_and_make_their_lab
     EXPECT_TRUE(ngc_map.at(1952).name.empty());
     EXPECT_TRUE(ngc_map.at(1952).label.empty());
     EXPECT_EQ(ngc_map.count(4000), 0u);
+}
+
+TEST_F(ngc_catalogue, the_last_name_line_of_a_number_wins) {
+    read({record(1976, 1, 83.8f, -5.4f), record(1977, 1, 83.9f, -4.8f)});
+    const std::string names = name_line("M42", false, 1976) +
+                              name_line("Orion Nebula", false, 1976) +
+                              name_line("Running Man Nebula", false, 1977) +
+                              name_line("An IC twin", true, 1977);  // IC lines never rename
+    file_ptr f = file_with(names);
+    EXPECT_TRUE(read_ngc_names(f.get()));
+    EXPECT_EQ(ngc_map.at(1976).label, " NGC1976(Orion Nebula)");
+    EXPECT_EQ(ngc_map.at(1977).name, "Running Man Nebula");
+}
+
+TEST_F(ngc_catalogue, only_named_objects_are_drawn_in_number_order_just_inside_the_sphere) {
+    read({record(7000, 1, 314.7f, 44.3f), record(224, 1, 10.68f, 41.27f), record(1, 1, 1, 1)});
+    const std::string names =
+        name_line("North America Nebula", false, 7000) + name_line("Andromeda Galaxy", false, 224);
+    file_ptr f = file_with(names);
+    EXPECT_TRUE(read_ngc_names(f.get()));
+    const std::vector<const ngc_object*> named = named_ngc_objects();
+    ASSERT_EQ(named.size(), 2u);
+    EXPECT_EQ(named[0]->number, 224);
+    EXPECT_EQ(named[1]->number, 7000);
+    // M31 in the ecliptic frame: longitude 27.8 degrees, latitude 33.3 (J2000).
+    const vec3d d = ngc_sky_direction(10.68f, 41.27f);
+    const double r = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    EXPECT_NEAR(r, 0.9955, 1e-6);
+    const double rad = 180.0 / 3.14159265358979323846;
+    EXPECT_NEAR(std::atan2(d.y, d.x) * rad, 27.85, 0.1);
+    EXPECT_NEAR(std::asin(d.z / r) * rad, 33.35, 0.1);
 }
 
 TEST_F(ngc_catalogue, a_name_in_cp932_becomes_utf8) {

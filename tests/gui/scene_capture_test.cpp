@@ -587,3 +587,153 @@ TEST_F(scene_capture_test, the_earth_on_2024_04_08_shows_the_moons_shadow_over_m
     link.send_message(command_message(2));
     EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
 }
+
+// ---- Constellations over the same sky ----
+
+namespace {
+
+// Where a J2000 star lands in the view that the Orion test sets up (Alnilam at the centre, due
+// south, 45 degrees across the shorter side); false when it lies behind the viewer.
+bool orion_view_pixel(double ra_deg, double dec_deg, int width, int height, double& x, double& y) {
+    constexpr double d = 3.14159265358979323846 / 180.0;
+    const double jd = alnilam_transit_julian_date();
+    const double gmst = 280.46061837 + 360.98564736629 * (jd - 2451545.0);
+    const double phi = site_latitude_deg * d;
+    // South, east and zenith components of a star at hour angle h and declination dec.
+    const auto local = [&](double ra, double dec) {
+        const double h = (gmst + site_longitude_deg - ra) * d, de = dec * d;
+        return std::array<double, 3>{
+            std::sin(phi) * std::cos(de) * std::cos(h) - std::cos(phi) * std::sin(de),
+            -std::cos(de) * std::sin(h),
+            std::cos(phi) * std::cos(de) * std::cos(h) + std::sin(phi) * std::sin(de)};
+    };
+    const auto f = local(alnilam_ra_deg, alnilam_dec_deg);
+    const auto s = local(ra_deg, dec_deg);
+    // Facing south the screen's right is the west; up is the zenith made square to the view.
+    std::array<double, 3> up{-f[2] * f[0], -f[2] * f[1], 1 - f[2] * f[2]};
+    const double n = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+    for (double& c : up) c /= n;
+    const std::array<double, 3> right{f[1] * up[2] - f[2] * up[1], f[2] * up[0] - f[0] * up[2],
+                                      f[0] * up[1] - f[1] * up[0]};
+    const auto dot = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    };
+    const double ahead = dot(s, f);
+    if (ahead <= 0) return false;
+    const double focal = std::min(width, height) / 2.0 / std::tan(22.5 * d);
+    x = width / 2.0 + focal * dot(s, right) / ahead;
+    y = height / 2.0 - focal * dot(s, up) / ahead;
+    return true;
+}
+
+int peak_around(const picture& p, double cx, double cy, int radius) {
+    int peak = 0;
+    for (int y = static_cast<int>(cy) - radius; y <= static_cast<int>(cy) + radius; ++y)
+        for (int x = static_cast<int>(cx) - radius; x <= static_cast<int>(cx) + radius; ++x)
+            if (x >= 0 && y >= 0 && x < p.width && y < p.height)
+                peak = std::max(peak, p.brightness(x, y));
+    return peak;
+}
+
+// The illustrations' ink: blue well above red.
+int illustration_pixels(const picture& p) {
+    int n = 0;
+    for (const auto& c : p.pixels)
+        if (c[2] > 90 && c[2] > 2 * c[0] + 30) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(scene_capture_test, constellation_lines_run_through_their_stars_and_illustrations_show) {
+    const int port = port_for(3);
+    start_display(port, 20, 420);
+    controller_link link;
+    ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
+    ASSERT_TRUE(link.start_show(alnilam_transit_julian_date()));
+    const float altitude = static_cast<float>(90.0 - site_latitude_deg + alnilam_dec_deg);
+    ASSERT_TRUE(link.send_message(surface_angles(0.0f, altitude)));
+    ASSERT_TRUE(link.send_message(byte_setting(5, 1)));
+    ASSERT_TRUE(link.send_message(byte_setting(6, 0)));
+    ASSERT_TRUE(link.send_message(command_message(4)));
+    const Window view = view_window();
+    ASSERT_NE(view, 0u) << display_program.output();
+
+    // Betelgeuse, Bellatrix, Rigel and Saiph (J2000), corners of Orion's figure: found as the
+    // bright stars near where they should stand (the date's Earth rotation may move them a few
+    // pixels), then looked at with the stars off and the lines on.
+    const struct {
+        const char* name;
+        double ra, dec;
+    } ends[] = {{"Betelgeuse", 88.7929, 7.4071},
+                {"Bellatrix", 81.2828, 6.3497},
+                {"Rigel", 78.6342, -8.2016},
+                {"Saiph", 86.9391, -9.6697}};
+    std::vector<blob> found(std::size(ends));
+    const auto stars_found = [&](const picture& p) {
+        const std::vector<blob> blobs = bright_blobs(p, 150);
+        for (std::size_t i = 0; i < std::size(ends); ++i) {
+            double px = 0, py = 0;
+            if (!orion_view_pixel(ends[i].ra, ends[i].dec, p.width, p.height, px, py)) return false;
+            double best = 16;
+            found[i] = blob{};
+            for (const blob& b : blobs)
+                if (std::hypot(b.x - px, b.y - py) < best) {
+                    best = std::hypot(b.x - px, b.y - py);
+                    found[i] = b;
+                }
+            if (found[i].pixels == 0) return false;
+        }
+        return true;
+    };
+    const std::optional<picture> stars = settled_capture(x.display, view, stars_found);
+    ASSERT_TRUE(stars.has_value());
+    keep_shot(*stars, "orion_stars");
+    ASSERT_TRUE(stars_found(*stars)) << "Orion's corner stars not in view";
+
+    // No stars: what is lit where the stars stood is the lines' ends.
+    ASSERT_TRUE(link.send_message(byte_setting(5, 0)));
+    ASSERT_TRUE(link.send_message(command_message(4)));
+    const auto dark_at_stars = [&](const picture& p) {
+        for (const blob& b : found)
+            if (peak_around(p, b.x, b.y, 2) >= 60) return false;
+        return true;
+    };
+    const std::optional<picture> bare = settled_capture(x.display, view, dark_at_stars);
+    ASSERT_TRUE(bare.has_value());
+    ASSERT_TRUE(dark_at_stars(*bare)) << "the stars did not go";
+
+    ASSERT_TRUE(link.send_message(byte_setting(6, 2)));
+    ASSERT_TRUE(link.send_message(command_message(4)));
+    const auto lines_shown = [&](const picture& p) {
+        for (const blob& b : found)
+            if (peak_around(p, b.x, b.y, 2) < 80) return false;
+        return true;
+    };
+    const std::optional<picture> lines = settled_capture(x.display, view, lines_shown);
+    ASSERT_TRUE(lines.has_value());
+    keep_shot(*lines, "orion_lines");
+    for (std::size_t i = 0; i < std::size(ends); ++i) {
+        SCOPED_TRACE(ends[i].name);
+        EXPECT_GE(peak_around(*lines, found[i].x, found[i].y, 2), 80) << "no line end at the star";
+    }
+
+    // The illustrations are optional in a data set.
+    const std::string illustrations =
+        std::string(std::getenv("CELVAN_DATA_DIR")) + "/cnst_illust.dat";
+    if (access(illustrations.c_str(), R_OK) != 0) {
+        link.send_message(command_message(2));
+        EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
+        GTEST_SKIP() << "no cnst_illust.dat in the data set: illustrations not looked at";
+    }
+    ASSERT_TRUE(link.send_message(byte_setting(6, 2 | 4)));
+    ASSERT_TRUE(link.send_message(command_message(4)));
+    const int before = illustration_pixels(*lines);
+    const std::optional<picture> art = settled_capture(
+        x.display, view, [&](const picture& p) { return illustration_pixels(p) > before + 500; });
+    ASSERT_TRUE(art.has_value());
+    keep_shot(*art, "orion_illustrations");
+    EXPECT_GT(illustration_pixels(*art), before + 500) << "no illustration drawn";
+    link.send_message(command_message(2));
+    EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
+}

@@ -77,7 +77,15 @@ TEST_F(catalogue_data, every_required_catalogue_loads_with_its_known_objects) {
         EXPECT_FALSE(c.boundary.empty()) << c.abbreviation;
     }
     EXPECT_EQ(constellations.size(), 88u);
-    EXPECT_TRUE(constellation_figure_list.empty());  // no illustrations ship
+    // The illustrations are optional: a data set built with them holds the traced art.
+    const char* dir = std::getenv("CELVAN_DATA_DIR");
+    if (std::filesystem::exists(std::string(dir) + "/cnst_illust.dat")) {
+        EXPECT_GE(constellation_figure_list.size(), 80u);
+        for (const constellation_figure& f : constellation_figure_list)
+            EXPECT_FALSE(f.polylines.empty());
+    } else {
+        EXPECT_TRUE(constellation_figure_list.empty());
+    }
 
     // M31 = NGC 224, named, near RA 0h42.7m, Dec +41 16'.
     ASSERT_EQ(ngc_map.count(224), 1u);

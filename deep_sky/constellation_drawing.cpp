@@ -1,0 +1,175 @@
+#include "deep_sky/constellation_view.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/configuration.h"
+#include "core/view_aids.h"
+#include "core/view_camera.h"
+#include "deep_sky/constellations.h"
+#include "deep_sky/star_catalogue.h"
+#include "foundation/celestial_frames.h"
+#include "foundation/math3d.h"
+#include "foundation/outline_font.h"
+
+namespace {
+
+constexpr double degree = 3.14159265358979323846 / 180.0;
+
+// Equatorial degrees to a scene-frame direction of length r.
+vec3d sky_point(double ra_deg, double dec_deg, double r) {
+    const double a = ra_deg * degree, d = dec_deg * degree;
+    const vec3d eq{std::cos(d) * std::cos(a), std::cos(d) * std::sin(a), std::sin(d)};
+    return scale_vec3d(mat3d_mul_vec3d(celestial_frames().eq_to_ecl, eq), r);
+}
+
+// Plain coloured lines or text over the sky: no texture, no lighting, the standard blend.
+struct layer_gl_state {
+    explicit layer_gl_state(bool depth_test) {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT |
+                     GL_COLOR_BUFFER_BIT);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_LIGHTING);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (!depth_test) glDisable(GL_DEPTH_TEST);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    ~layer_gl_state() { glPopAttrib(); }
+    layer_gl_state(const layer_gl_state&) = delete;
+    layer_gl_state& operator=(const layer_gl_state&) = delete;
+};
+
+void set_colour(color_row row, float alpha) {
+    const rgb_color& c = config.colors[row];
+    glColor4f(c.red, c.green, c.blue, alpha);
+}
+
+constellation_layer_look layer_look(const view_state& v, double surface_radius) {
+    return faded_layer_look(view_mode == space_view, length_vec3d(v.view_anchor), v.view_distance,
+                            sky_sphere_radius(), surface_radius);
+}
+
+vec3d modelview_translation() {
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    return {m[12], m[13], m[14]};
+}
+
+}  // namespace
+
+void draw_constellation_stick_figure(const view_state& v,
+                                     const std::vector<std::vector<std::int32_t>>& lines,
+                                     double radius, bool in_space) {
+    for (const std::vector<vec3d>& strip :
+         stick_figure_strips(lines, v.effective_camera.position, radius, in_space)) {
+        glBegin(GL_LINE_STRIP);
+        for (const vec3d& p : strip) glVertex3d(p.x, p.y, p.z);
+        glEnd();
+    }
+}
+
+void draw_constellation_lines(const view_state& v) {
+    const bool in_space = view_mode == space_view;
+    const double radius = in_space ? sky_sphere_radius() : stick_figure_sphere;
+    const double b = in_space ? constellation_fade(v.view_distance) : 1.0;
+    const layer_gl_state gl(true);
+    glLineWidth(constellation_line_width(v.pixel_angle));
+    for (const constellation_record& c : constellation_list) {
+        const float alpha = stick_figure_alpha(c.abbreviation, b);
+        if (!(alpha > 0)) continue;
+        set_colour(color_constellation_line, alpha);
+        draw_constellation_stick_figure(v, c.stick_lines, radius, in_space);
+    }
+    glLineWidth(1);
+}
+
+void draw_constellation_boundaries(const view_state& v) {
+    const constellation_layer_look look = layer_look(v, boundary_sphere);
+    if (!look.drawn) return;
+    const layer_gl_state gl(true);
+    set_colour(color_constellation_boundary, look.alpha);
+    glLineWidth(constellation_line_width(v.pixel_angle));
+    for (const constellation_record& c : constellation_list) {
+        glBegin(GL_LINE_LOOP);
+        for (const constellation_boundary_point& q : c.boundary) {
+            const vec3d p = sky_point(q.ra_deg, q.dec_deg, look.radius);
+            glVertex3d(p.x, p.y, p.z);
+        }
+        glEnd();
+    }
+    glLineWidth(1);
+}
+
+void draw_constellation_figures(const view_state& v) {
+    if (constellation_figure_list.empty()) return;
+    const constellation_layer_look look = layer_look(v, illustration_sphere);
+    if (!look.drawn) return;
+    static_assert(sizeof(vec3f) == 3 * sizeof(float), "polylines are sent as packed floats");
+    // Most figures lie outside the view: the eye and its view cone in the figures' frame (the
+    // modelview is a rotation times a scale, and a translation).
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    const double scale2 = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+    vec3d eye{}, forward{0, 0, 1};
+    if (scale2 > 0) {
+        // eye = -A^T t / s^2 for A = s R; forward = -(third row of A).
+        eye = {-(m[0] * m[12] + m[1] * m[13] + m[2] * m[14]) / scale2,
+               -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]) / scale2,
+               -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14]) / scale2};
+        eye = scale_vec3d(eye, 1.0 / look.radius);
+        forward = {-m[2], -m[6], -m[10]};
+    }
+    const view_frustum& f = v.frustum;
+    const double half_angle =
+        f.near > 0 ? std::atan(std::hypot(std::max(std::fabs(f.left), std::fabs(f.right)),
+                                          std::max(std::fabs(f.bottom), std::fabs(f.top))) /
+                               f.near)
+                   : 3.2;
+    const layer_gl_state gl(false);
+    glLineWidth(constellation_line_width(v.pixel_angle));
+    glColor4f(0.1f, 0.4f, 0.6f, look.alpha);
+    glPushMatrix();
+    glScaled(look.radius, look.radius, look.radius);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (const constellation_figure& figure : constellation_figure_list) {
+        if (!sky_cap_in_view(figure.centre, figure.cos_radius, eye, forward, half_angle)) continue;
+        for (const std::vector<vec3f>& line : figure.polylines) {
+            if (line.size() < 2) continue;
+            glVertexPointer(3, GL_FLOAT, 0, line.data());
+            glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(line.size()));
+        }
+    }
+    glPopClientAttrib();
+    glPopMatrix();
+    glLineWidth(1);
+}
+
+void draw_constellation_names(const view_state& v) {
+    const constellation_layer_look look = layer_look(v, name_sphere);
+    if (!look.drawn) return;
+    const layer_gl_state gl(false);
+    set_colour(color_constellation_name, look.alpha);
+    const vec3d t = modelview_translation();
+    const bool english = v.language == language_english;
+    const double size = v.text_size * config.constellation_name_size * config.screen_w / 180.0;
+    const mat3d& e = celestial_frames().eq_to_ecl;
+    for (const constellation_record& c : constellation_list) {
+        const vec3f& l = c.label_direction;
+        const vec3d p = scale_vec3d(mat3d_mul_vec3d(e, {l.x, l.y, l.z}), look.radius);
+        glPushMatrix();
+        glTranslated(p.x, p.y, p.z);
+        const double k = face_viewer_at(t) / config.screen_z * size;
+        glScaled(k, k, k);
+        // Centred on the bare name; in Japanese the drawn text adds 座 after it.
+        const std::string& name = english ? c.name_en : c.name_ja;
+        float width = 0, height = 0;
+        measure_text(text_font, name, width, height);
+        glTranslated(-width / 2.0, -height / 2.0, 0);
+        draw_text_default(english ? c.name_en : c.name_ja_label);
+        glPopMatrix();
+    }
+}
