@@ -232,10 +232,10 @@ std::vector<e5_row> read_e5_reference() {
 TEST_F(reference_ephemeris, galilean_moons_follow_e5_over_1900_to_2100) {
     const std::vector<e5_row> rows = read_e5_reference();
     ASSERT_GT(rows.size(), 4000u);
-    // What one precessing ellipse can hold (km): Io and Europa within 2,000 km; Ganymede and
-    // Callisto keep terms one ellipse cannot carry (Europa's pull on Ganymede, the second
-    // eccentricity each forces on the other, the Sun's pull on Callisto).
-    const double bound_km[4] = {2000, 2000, 4500, 3500};
+    // The ellipse and E5's leading terms hold the moons within a few hundred km (the fit gave
+    // 78, 201, 518 and 330 km); the bounds leave room for dates the fit did not see, well
+    // inside the 2,000 km that drawing them needs.
+    const double bound_km[4] = {200, 400, 800, 600};
     double worst[4] = {0, 0, 0, 0};
     double j2000_ecliptic[3][3];
     eraEcm06(2451545.0, 0.0, j2000_ecliptic);
