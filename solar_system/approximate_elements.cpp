@@ -1,5 +1,6 @@
 #include "solar_system/approximate_elements.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/math3d.h"
@@ -12,6 +13,9 @@ constexpr double degree = pi / 180.0;
 // 1800 Jan 1.0 and 2050 Dec 31.0 (TT), the span of the short set.
 constexpr double short_set_first = 2378496.5;
 constexpr double short_set_last = 2470171.5;
+// 3000 BC and 3000 AD in Julian centuries from J2000, the span of the long set.
+constexpr double long_set_first_century = -50.0;
+constexpr double long_set_last_century = 10.0;
 
 // a (AU), e, I, L, longitude of perihelion, longitude of the node (degrees) at J2000, and
 // their rates per Julian century.
@@ -94,20 +98,24 @@ vec3d approximate_planet_position(int i, double jd) {
 }
 
 vec3d approximate_planet_position(int i, double jd, approximate_element_set set) {
-    if (i < 0 || i >= planet_count) return {};
+    if (i < 0 || i >= planet_count || !std::isfinite(jd)) return {};
     const bool long_span = set == approximate_element_set::years_3000bc_3000ad;
     const element_row& r = long_span ? long_set[i] : short_set[i];
     const double T = (jd - 2451545.0) / 36525.0;
-    const double a = r.a + r.a_rate * T;
-    const double e = r.e + r.e_rate * T;
-    const double I = r.I + r.I_rate * T;
+    // Beyond 3000 BC-3000 AD the slow elements stay where the long set leaves them (their rates
+    // would take an eccentricity past 1 within a few hundred thousand years); the planet goes
+    // on along its orbit at the mean motion.
+    const double Ts = std::clamp(T, long_set_first_century, long_set_last_century);
+    const double a = r.a + r.a_rate * Ts;
+    const double e = r.e + r.e_rate * Ts;
+    const double I = r.I + r.I_rate * Ts;
     const double L = r.L + r.L_rate * T;
-    const double perihelion = r.perihelion + r.perihelion_rate * T;
-    const double node = r.node + r.node_rate * T;
+    const double perihelion = r.perihelion + r.perihelion_rate * Ts;
+    const double node = r.node + r.node_rate * Ts;
     double M = L - perihelion;
     if (long_span) {
         const mean_anomaly_terms& x = long_set_terms[i];
-        M += x.b * T * T + x.c * std::cos(x.f * T * degree) + x.s * std::sin(x.f * T * degree);
+        M += x.b * Ts * Ts + x.c * std::cos(x.f * Ts * degree) + x.s * std::sin(x.f * Ts * degree);
     }
     // Rz(node) Rx(I) Rz(argument of perihelion) on the orbit-plane point, as every orbit here.
     const vec3d plane = solve_kepler_elliptic(a, e, M * degree);

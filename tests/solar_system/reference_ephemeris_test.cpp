@@ -160,6 +160,23 @@ TEST(approximate_elements, the_short_set_serves_1800_to_2050) {
     for (const auto& r : rows) EXPECT_EQ(approximate_set_for(r.jd), r.set) << r.jd;
     EXPECT_EQ(norm(approximate_planet_position(9, 2451545.0)), 0.0);
     EXPECT_EQ(norm(approximate_planet_position(-1, 2451545.0)), 0.0);
+    EXPECT_EQ(norm(approximate_planet_position(3, std::nan(""))), 0.0);
+}
+
+TEST(approximate_elements, far_dates_stay_on_a_bound_orbit) {
+    // A hundred thousand years out the rates alone would carry Venus's eccentricity below zero
+    // and the outer planets' terms far off: the slow elements stop at the set's span.
+    for (double years : {-1.0e6, -1.0e5, 1.0e5, 1.0e6}) {
+        const double jd = 2451545.0 + years * 365.25;
+        for (int planet = 0; planet < planet_count; ++planet) {
+            const vec3d p = approximate_planet_position(planet, jd);
+            const double r = norm(p);
+            ASSERT_TRUE(std::isfinite(r)) << planet << " " << years;
+            const double a = planet_semi_major_axis(planet);
+            EXPECT_GT(r, 0.7 * a) << planet << " " << years;
+            EXPECT_LT(r, 1.3 * a) << planet << " " << years;
+        }
+    }
 }
 
 TEST_F(reference_ephemeris, outside_the_window_planets_take_the_approximate_elements) {
