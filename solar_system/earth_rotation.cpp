@@ -60,8 +60,8 @@ double earth_prime_meridian_angle(double jd_ut, double a0, double d0) {
     const vec3d j2000_eq =
         mat3d_mul_vec3d(mean_equator_of_date_to_j2000((jd_ut - j2000) / 36525.0), of_date);
     // The pole frame without the obliquity: x toward the node, z toward the pole.
-    const mat3d pole = mat3d_mul(mat3d_rotation_x((d0 - 90) * degree),
-                                 mat3d_rotation_z((-a0 - 90) * degree));
+    const mat3d pole =
+        mat3d_mul(mat3d_rotation_x((d0 - 90) * degree), mat3d_rotation_z((-a0 - 90) * degree));
     const vec3d u = mat3d_mul_vec3d(pole, j2000_eq);
     return wrap_degrees(std::atan2(u.y, u.x) / degree);
 }

@@ -63,9 +63,8 @@ galilean_correction galilean_terms(int satellite, double jd) {
             c.latitude = 0.0006847 * sin_d(l3 - w4) - 0.0002797 * sin_d(l3 - w2);
             break;
         default:
-            c.longitude = 0.03431 * sin_d(p4 - p3) - 0.03211 * sin_d(G) -
-                          0.01862 * sin_d(l4 - p3) + 0.01186 * sin_d(psi - w4) +
-                          0.00623 * sin_d(l4 + p4 - 2 * G - 2 * PI) -
+            c.longitude = 0.03431 * sin_d(p4 - p3) - 0.03211 * sin_d(G) - 0.01862 * sin_d(l4 - p3) +
+                          0.01186 * sin_d(psi - w4) + 0.00623 * sin_d(l4 + p4 - 2 * G - 2 * PI) -
                           0.00284 * sin_d(5 * Gs - 2 * G + 52.225) - 0.00223 * sin_d(l3 - l4) -
                           0.00208 * sin_d(l4 - PI);
             c.radius = 0.0001621 * cos_d(l4 - p3) - 0.0000543 * cos_d(l4 + p4 - 2 * PI - 2 * G);

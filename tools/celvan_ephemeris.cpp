@@ -183,9 +183,10 @@ int main(int argc, char** argv) {
         const horizon_frame f = place_frame(place_lat, place_lon);
         const vec3d place =
             add_vec3d(earth, scale_vec3d(f.up, planet_equatorial_radius(2) * km_pc()));
-        std::printf("\nFrom %.4f, %.4f (topocentric, degrees; azimuth east of north and, as the "
-                    "program counts it, east of south)\n",
-                    place_lat, place_lon);
+        std::printf(
+            "\nFrom %.4f, %.4f (topocentric, degrees; azimuth east of north and, as the "
+            "program counts it, east of south)\n",
+            place_lat, place_lon);
         std::printf("%-9s %10s %12s %12s\n", "body", "altitude", "azimuth(N)", "azimuth(S)");
         print_horizon("Sun", scale_vec3d(place, -1), f);
         print_horizon("Moon",

@@ -40,10 +40,10 @@ double sidereal_seconds(double a_deg, double b_deg) {
 
 // Dates 1800-2200 at odd hours, so that the fraction of the day varies too.
 const double sidereal_dates[] = {
-    jd_of(1800, 1, 1, 0, 0),    jd_of(1850, 6, 15, 3, 17),  jd_of(1899, 12, 31, 23, 59),
-    jd_of(1900, 1, 1, 12, 0),   jd_of(1950, 3, 21, 18, 45), jd_of(2000, 1, 1, 12, 0),
-    jd_of(2024, 7, 4, 6, 30),   jd_of(2050, 9, 9, 21, 11),  jd_of(2099, 12, 31, 0, 0),
-    jd_of(2150, 2, 28, 14, 2),  jd_of(2199, 12, 31, 23, 0), jd_of(2200, 1, 1, 0, 0),
+    jd_of(1800, 1, 1, 0, 0),   jd_of(1850, 6, 15, 3, 17),  jd_of(1899, 12, 31, 23, 59),
+    jd_of(1900, 1, 1, 12, 0),  jd_of(1950, 3, 21, 18, 45), jd_of(2000, 1, 1, 12, 0),
+    jd_of(2024, 7, 4, 6, 30),  jd_of(2050, 9, 9, 21, 11),  jd_of(2099, 12, 31, 0, 0),
+    jd_of(2150, 2, 28, 14, 2), jd_of(2199, 12, 31, 23, 0), jd_of(2200, 1, 1, 0, 0),
 };
 
 TEST(earth_rotation, sidereal_time_matches_erfa_1800_to_2200) {
@@ -53,8 +53,7 @@ TEST(earth_rotation, sidereal_time_matches_erfa_1800_to_2200) {
         const double era = eraEra00(2400000.5, jd - 2400000.5) / rad;
         const double gmst = eraGmst06(2400000.5, jd - 2400000.5, 2400000.5, jd - 2400000.5) / rad;
         EXPECT_NEAR(sidereal_seconds(earth_rotation_angle_deg(jd), era), 0.0, 1e-4) << jd;
-        EXPECT_NEAR(sidereal_seconds(greenwich_mean_sidereal_time_deg(jd), gmst), 0.0, 1e-3)
-            << jd;
+        EXPECT_NEAR(sidereal_seconds(greenwich_mean_sidereal_time_deg(jd), gmst), 0.0, 1e-3) << jd;
     }
 }
 
@@ -112,12 +111,12 @@ vec3d reference_heliocentric(int planet, double jd) {
 struct error_bound {
     double arcsec, km;
 };
-const error_bound short_set_bounds[planet_count] = {
-    {36, 2500},    {31, 7500},     {28, 9000},     {115, 46000}, {570, 730000},
-    {820, 3.1e6},  {165, 1.85e6},  {73, 1.8e6},    {65, 1.35e6}};
-const error_bound long_set_bounds[planet_count] = {
-    {30, 2200},    {44, 11000},    {46, 12000},    {200, 68000}, {740, 1.12e6},
-    {1420, 4.7e6}, {1200, 6.9e6},  {385, 3.9e6},   {250, 2.2e6}};
+const error_bound short_set_bounds[planet_count] = {{36, 2500},    {31, 7500},    {28, 9000},
+                                                    {115, 46000},  {570, 730000}, {820, 3.1e6},
+                                                    {165, 1.85e6}, {73, 1.8e6},   {65, 1.35e6}};
+const error_bound long_set_bounds[planet_count] = {{30, 2200},    {44, 11000},   {46, 12000},
+                                                   {200, 68000},  {740, 1.12e6}, {1420, 4.7e6},
+                                                   {1200, 6.9e6}, {385, 3.9e6},  {250, 2.2e6}};
 
 const error_bound& bounds_for(approximate_element_set set, int planet) {
     return set == approximate_element_set::years_1800_2050 ? short_set_bounds[planet]
@@ -141,8 +140,8 @@ TEST(approximate_elements, each_set_within_its_bound_1800_to_2200) {
             for (approximate_element_set set : {approximate_element_set::years_1800_2050,
                                                 approximate_element_set::years_3000bc_3000ad}) {
                 if (set == approximate_element_set::years_1800_2050 && year > 2050) continue;
-                expect_within(planet, jd, approximate_planet_position(planet, jd, set),
-                              reference, bounds_for(set, planet));
+                expect_within(planet, jd, approximate_planet_position(planet, jd, set), reference,
+                              bounds_for(set, planet));
             }
         }
     }
@@ -212,8 +211,7 @@ TEST(approximate_elements, agree_with_the_series_inside_and_at_the_window_ends) 
     for (int planet = 0; planet < planet_count; ++planet) {
         for (double jd = series_first_date; jd <= series_last_date; jd += 1461.37)
             expect_within(planet, jd, approximate_planet_position(planet, jd),
-                          series_ecliptic(planet, jd),
-                          bounds_for(approximate_set_for(jd), planet));
+                          series_ecliptic(planet, jd), bounds_for(approximate_set_for(jd), planet));
         // Where the series hands over, the step is within the same bound.
         const double ms = 1.0 / 86400000.0;
         for (double end : {series_first_date - ms, series_last_date + ms}) {

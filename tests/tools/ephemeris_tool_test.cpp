@@ -89,9 +89,11 @@ TEST_F(ephemeris_tool, names_the_source_of_each_planet) {
 }
 
 TEST_F(ephemeris_tool, rejects_bad_input) {
-    const std::vector<std::string> bad[] = {
-        {}, {"2024-13-01T00:00"}, {"--place", "95,0", "2024-01-01T00:00"},
-        {"--place", "10", "2024-01-01T00:00"}, {"2024-01-01T00:00", "a", "b"}};
+    const std::vector<std::string> bad[] = {{},
+                                            {"2024-13-01T00:00"},
+                                            {"--place", "95,0", "2024-01-01T00:00"},
+                                            {"--place", "10", "2024-01-01T00:00"},
+                                            {"2024-01-01T00:00", "a", "b"}};
     for (const auto& args : bad) EXPECT_EQ(run(args), 2) << output;
 }
 
