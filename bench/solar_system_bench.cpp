@@ -20,6 +20,7 @@
 #include "foundation/image_files.h"
 #include "platform/gl_offscreen.h"
 #include "solar_system/body_drawing.h"
+#include "solar_system/planetary_series.h"
 #include "solar_system/planets.h"
 #include "solar_system/scene_objects.h"
 #include "solar_system/target_position.h"
@@ -42,6 +43,23 @@ void bm_update_time_all_bodies(benchmark::State& state) {
     }
 }
 BENCHMARK(bm_update_time_all_bodies);
+
+// update_time in a given year (the argument), the planetary series loaded from
+// CELVAN_DATA_DIR when it is set: 1850 and 2150 take the approximate elements with their
+// rates, 2024 the series (or the elements without it). The label names the source.
+void bm_update_time_in_year(benchmark::State& state) {
+    init_planet_elements();
+    if (const char* dir = std::getenv("CELVAN_DATA_DIR")) read_cf96(std::string(dir) + "/cf96.dat");
+    double jd = julian_date_from_calendar(static_cast<int>(state.range(0)), 3, 1, 0, 0, 0);
+    state.SetLabel(position_source_name(planet_position_source(5, jd)));
+    std::lock_guard<std::mutex> lock(scene_lock);
+    for (auto _ : state) {
+        jd += 1.0 / 1440.0;
+        update_time(jd, true, true);
+        benchmark::DoNotOptimize(solar_system.satellite_positions[44]);
+    }
+}
+BENCHMARK(bm_update_time_in_year)->Arg(1850)->Arg(2024)->Arg(2150)->Unit(benchmark::kMicrosecond);
 
 // The Kepler solver alone at a high eccentricity and a far mean anomaly.
 void bm_solve_kepler(benchmark::State& state) {

@@ -1,4 +1,5 @@
 #include "presentation/overlay_texts.h"
+#include "foundation/units.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -115,8 +116,7 @@ std::vector<std::string> debug_info_lines(float l_ref, double julian_date, doubl
 }
 
 std::vector<std::string> view_info_lines(const view_info_input& in) {
-    const astro_unit_constants& u = astro_units();
-    const double k = u.pc_m;
+    const double k = km_per_parsec * 1000.0;  // metres
     const int lang = in.language;
     std::vector<std::string> lines;
     lines.push_back(format("%s : (%.2le %.2le %.2le)", in_language(viewpoint_label, lang),
@@ -127,13 +127,13 @@ std::vector<std::string> view_info_lines(const view_info_input& in) {
         const double dx = in.anchor_pc.x - in.camera_pc.x, dy = in.anchor_pc.y - in.camera_pc.y,
                      dz = in.anchor_pc.z - in.camera_pc.z;
         const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
-        const double ly = d * u.pc_in_ly;
+        const double ly = d * light_years_per_parsec;
         if (ly > 1)
             lines.push_back(format("%s : %.1le m   (%.1le %s)", in_language(distance_label, lang),
                                    d * k, ly, in_language(light_year_label, lang)));
         else
             lines.push_back(format("%s : %.1le m   (%.1le %s)", in_language(distance_label, lang),
-                                   d * k, d * u.pc_in_au, in_language(au_label, lang)));
+                                   d * k, d * au_per_parsec, in_language(au_label, lang)));
         const quatd& q = in.orientation;
         lines.push_back(format("%s : (%.2le %.2le %.2le %.2le)",
                                in_language(orientation_label, lang), q.w, q.x, q.y, q.z));

@@ -14,6 +14,7 @@
 #include "deep_sky/star_colours.h"
 #include "foundation/math3d.h"
 #include "foundation/outline_font.h"
+#include "foundation/units.h"
 #include "platform/system_info.h"
 #include "presentation/overlay_texts.h"
 #include "solar_system/time_hub.h"
@@ -69,7 +70,7 @@ void draw_fps() {
 void draw_date(const view_state& v) {
     const bool space = view_mode == space_view;
     const float alpha =
-        date_overlay_alpha(space, v.view_distance * astro_units().pc_in_ly, config.date_alpha);
+        date_overlay_alpha(space, v.view_distance * light_years_per_parsec, config.date_alpha);
     if (alpha < 0) return;
     const bool real_time = settings.realtime_mode.load();
     begin_overlay_frame();

@@ -5,6 +5,7 @@
 #include "core/view_camera.h"
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/body_shapes.h"
 #include "solar_system/eclipse_shadows.h"
 #include "solar_system/orientations.h"
@@ -14,10 +15,6 @@
 namespace {
 
 constexpr int shading_bit = 1, border_bit = 2;
-
-double parsecs_per_km() {
-    return static_cast<double>(astro_units().pc_km_inv);
-}
 
 vec3d third_row(const mat3d& m) {
     return {m.m[2][0], m.m[2][1], m.m[2][2]};
@@ -91,9 +88,9 @@ void draw_satellite_shadows(int s, const view_state& state, int i) {
     if ((bits & (shading_bit | border_bit)) == 0) return;
     const bool surface = view_mode == surface_view;
     const mat3d B = planet_body_frame(i);
-    draw_body_shadow(state, planet_position(i), body_radius(i, surface) * parsecs_per_km(),
+    draw_body_shadow(state, planet_position(i), body_radius(i, surface) * parsecs_per_km,
                      third_row(B), planet_flattening(i), satellite_position(s),
-                     satellite_semi_axes(s, surface).x * parsecs_per_km(), {}, sun_radius(), B,
+                     satellite_semi_axes(s, surface).x * parsecs_per_km, {}, sun_radius(), B,
                      state.pixel_angle, (bits & shading_bit) != 0, (bits & border_bit) != 0);
 }
 
@@ -103,7 +100,7 @@ void draw_earth_shadow_on_moon(const view_state& state) {
     const bool surface = view_mode == surface_view;
     const mat3d B = satellite_body_frame(0);
     draw_body_shadow(
-        state, satellite_position(0), satellite_semi_axes(0, surface).x * parsecs_per_km(),
-        third_row(B), 0, planet_position(2), body_radius(2, surface) * parsecs_per_km(), {},
+        state, satellite_position(0), satellite_semi_axes(0, surface).x * parsecs_per_km,
+        third_row(B), 0, planet_position(2), body_radius(2, surface) * parsecs_per_km, {},
         sun_radius(), B, state.pixel_angle, (bits & shading_bit) != 0, (bits & border_bit) != 0);
 }

@@ -1,6 +1,7 @@
 #include "solar_system/moon_series.h"
 
 #include "foundation/math3d.h"
+#include "solar_system/earth_rotation.h"
 
 #include <cmath>
 #include <span>
@@ -219,19 +220,7 @@ mat3d ecliptic_of_date_to_scene(double jd) {
     const double eps = (84381.406 - 46.836769 * T - 0.0001831 * T2 + 0.0020034 * T3 - 5.76e-7 * T4 -
                         4.34e-8 * T5) *
                        arcsecond;
-    const double zeta = (2.650545 + 2306.083227 * T + 0.2988499 * T2 + 0.01801828 * T3 -
-                         5.971e-6 * T4 - 3.173e-7 * T5) *
-                        arcsecond;
-    const double z = (-2.650545 + 2306.077181 * T + 1.0927348 * T2 + 0.01826837 * T3 -
-                      2.8596e-5 * T4 - 2.904e-7 * T5) *
-                     arcsecond;
-    const double theta =
-        (2004.191903 * T - 0.4294934 * T2 - 0.04182264 * T3 - 7.089e-6 * T4 - 1.274e-7 * T5) *
-        arcsecond;
-    const double right_angle = 90.0 * degree;
-    const mat3d precession =
-        mat3d_mul(mat3d_mul(mat3d_rotation_z(right_angle - zeta), mat3d_rotation_x(theta)),
-                  mat3d_rotation_z(-right_angle - z));
+    const mat3d precession = mean_equator_of_date_to_j2000(T);
     return mat3d_mul(mat3d_mul(mat3d_rotation_x(-obliquity_j2000), precession),
                      mat3d_rotation_x(eps));
 }

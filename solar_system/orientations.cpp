@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/math3d.h"
+#include "solar_system/earth_rotation.h"
 #include "solar_system/planets.h"
 
 namespace {
@@ -53,8 +54,12 @@ rotation_elements planet_rotation_elements(int i, double jd) {
             return {281.01 - 0.033 * T, 61.45 - 0.005 * T, 329.548 + 6.1385025 * d};
         case 1:
             return {272.76, 67.16, 160.20 - 1.4813688 * d};
-        case 2:
-            return {0.00 - 0.641 * T, 90.00 - 0.557 * T, 190.147 + 360.9856235 * d};
+        case 2: {
+            // The report's W counts dynamical time and is itself some 11 s off the Earth's
+            // turning; the clock is UT, so the meridian follows Greenwich sidereal time.
+            const double a0 = 0.00 - 0.641 * T, d0 = 90.00 - 0.557 * T;
+            return {a0, d0, earth_prime_meridian_angle(jd, a0, d0)};
+        }
         case 3:
             return {317.68143 - 0.1061 * T, 52.88650 - 0.0609 * T, 176.630 + 350.89198226 * d};
         case 4:  // System III

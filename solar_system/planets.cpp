@@ -6,6 +6,7 @@
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
 #include "foundation/units.h"
+#include "solar_system/approximate_elements.h"
 #include "solar_system/body_shapes.h"
 #include "solar_system/planetary_series.h"
 #include "solar_system/satellites.h"
@@ -135,8 +136,28 @@ void update_planet_positions(double jd) {
             solar_system.planet_positions[i] = mat3d_mul_vec3d(solar_system.series_rotation, au);
             continue;
         }
-        update_orbit_position(solar_system.planet_orbits[i], jd);
-        solar_system.planet_positions[i] = scale_vec3d(solar_system.planet_orbits[i].position, s);
+        // Fixed elements drift by degrees within a century or two; the approximate elements
+        // carry their secular rates.
+        solar_system.planet_positions[i] = scale_vec3d(approximate_planet_position(i, jd), s);
+    }
+}
+
+position_source planet_position_source(int i, double jd) {
+    vec3d unused;
+    if (in_series_window(jd) && cf96_position(i, jd, unused)) return position_source::series;
+    return approximate_set_for(jd) == approximate_element_set::years_1800_2050
+               ? position_source::elements_1800_2050
+               : position_source::elements_3000bc_3000ad;
+}
+
+const char* position_source_name(position_source source) {
+    switch (source) {
+        case position_source::series:
+            return "planetary series";
+        case position_source::elements_1800_2050:
+            return "approximate elements 1800-2050";
+        default:
+            return "approximate elements 3000 BC-3000 AD";
     }
 }
 

@@ -73,6 +73,11 @@ constexpr double series_first_date = 2415020.5;
 constexpr double series_last_date = 2487980.5;
 bool in_series_window(double jd);
 void update_planet_positions(double jd);
+// Which source gives planet i's position at jd: the series, or one of the two sets of
+// approximate elements with secular rates (solar_system/approximate_elements.h).
+enum class position_source { series, elements_1800_2050, elements_3000bc_3000ad };
+position_source planet_position_source(int i, double jd);
+const char* position_source_name(position_source source);
 void update_solar_system(double jd, bool forced);
 
 // Queries (copies).

@@ -6,6 +6,7 @@
 #include "foundation/celestial_frames.h"
 #include "foundation/math3d.h"
 #include "foundation/units.h"
+#include "solar_system/galilean_terms.h"
 #include "solar_system/moon_series.h"
 #include "solar_system/orientations.h"
 #include "solar_system/planets.h"
@@ -13,15 +14,18 @@
 // Mean orbital elements of the planetary satellites (JPL Solar System Dynamics, "Planetary
 // Satellite Mean Elements"): km, degrees, degrees per day, precession periods in years.
 // Io's and Europa's periapses are held by the Laplace resonance at the conjunction longitudes,
-// which regress: their periapsis periods carry a minus sign.
+// which regress: their periapsis periods carry a minus sign. The four Galilean rows are the
+// precessing ellipses, on their Laplace planes, that together with the periodic terms of
+// solar_system/galilean_terms.h fit Lieske's E5 theory best over 1900-2100 (least squares on
+// the jovicentric positions, every element and rate free).
 // clang-format off
 const std::array<satellite_element_row, 44> satellite_elements = {{
     {3, 2433282.5, 9380, 0.0151, 150.247, 92.474, 1.075, 207.207, 1128.8444155, 1.131, 2.262, 'L', 317.724, 52.924},  // 1 Phobos
     {3, 2433282.5, 23460, 0.0002, 290.496, 296.23, 1.793, 22.9, 285.1618919, 26.892, 54.536, 'L', 316.7, 53.564},  // 2 Deimos
-    {4, 2450464.5, 421800, 0.0041, 83.898, 342.021, 0.036, 44.208, 203.4889583, -1.624, 7.431, 'L', 268.057, 64.496},  // 3 Io
-    {4, 2450464.5, 671100, 0.0094, 88.684, 171.016, 0.469, 219.383, 101.3747242, -1.394, 30.23, 'L', 268.094, 64.509},  // 4 Europa
-    {4, 2450464.5, 1070400, 0.0011, 203.214, 306.589, 0.17, 63.692, 50.3176071, 59.435, 131.32, 'L', 268.183, 64.546},  // 5 Ganymede
-    {4, 2450464.5, 1882700, 0.0074, 57.714, 180.997, 0.187, 294.195, 21.5710729, 190.36, 301.97, 'L', 268.632, 64.741},  // 6 Callisto
+    {4, 2450464.5, 421765.6, 0.0041261, 84.42138, 341.93237, 0.03668, 43.74178, 203.4889557963, -1.6245393, 7.4221612, 'L', 268.05331, 64.49685},  // 3 Io
+    {4, 2450464.5, 671049.4, 0.00931065, 88.82181, 170.9662, 0.46399, 219.32281, 101.374724859, -1.3943371, 30.2078447, 'L', 268.0793, 64.50969},  // 4 Europa
+    {4, 2450464.5, 1070425.0, 0.0014392, 175.70751, 329.81241, 0.18569, 68.00151, 50.3176092964, 68.8552576, 137.1444009, 'L', 268.19817, 64.56862},  // 5 Ganymede
+    {4, 2450464.5, 1882732.1, 0.00735297, 39.42464, 181.87636, 0.26632, 311.46794, 21.5710712413, 277.4582079, 575.8823344, 'L', 268.75117, 64.83404},  // 6 Callisto
     {4, 2450464.5, 181400, 0.0031, 147.025, 190.516, 0.388, 112.472, 722.6317141, 0.196, 0.394, 'L', 268.057, 64.494},  // 7 Amalthea
     {4, 2450464.5, 221900, 0.0177, 233.544, 136.441, 1.07, 235.925, 533.7002513, 0.398, 0.797, 'L', 268.057, 64.494},  // 8 Thebe
     {4, 2450464.5, 129000, 0.0018, 328.047, 135.673, 0.054, 228.378, 1206.9988064, 0.058, 0.116, 'L', 268.057, 64.496},  // 9 Adrastea
@@ -286,7 +290,8 @@ vec3d satellite_position_at(int i, double jd) {
     const satellite_element_row& row = satellite_elements[i - 1];
     const satellite_rates rates = satellite_precession_rates(i);
     const double a_au = row.a_km / km_per_au;
-    const vec3d p = solve_kepler(jd, a_au, row.e, row.mean_anomaly, rates.mean_anomaly, row.epoch);
+    const vec3d p = apply_galilean_terms(
+        i, jd, solve_kepler(jd, a_au, row.e, row.mean_anomaly, rates.mean_anomaly, row.epoch));
     const vec3d offset = mat3d_mul_vec3d(solar_system.satellite_orbit_frames[i], p);
     return add_vec3d(solar_system.planet_positions[row.parent],
                      scale_vec3d(offset, parsecs_per_au));

@@ -9,6 +9,7 @@
 #include "core/screen_geometry.h"
 #include "foundation/astro.h"
 #include "foundation/outline_font.h"
+#include "foundation/units.h"
 #include "render_harness.h"
 #include "render_scene.h"
 #include "solar_system/target_position.h"
@@ -103,7 +104,7 @@ TEST_F(overlay_render, japanese_date_in_real_time_mode) {
 
 TEST_F(overlay_render, date_fades_out_far_from_the_sun) {
     settings.date_shown = true;
-    const double pc_per_ly = astro_units().ly_in_pc;
+    const double pc_per_ly = 1.0 / light_years_per_parsec;
     const auto brightest = [](const image_buffer& image) {
         int most = 0;
         for (int y = 0; y < image.height; ++y)

@@ -56,7 +56,10 @@ TEST(rotation_elements, match_the_published_expressions) {
             r.planet < 0 ? moon_rotation_elements(r.jd) : planet_rotation_elements(r.planet, r.jd);
         EXPECT_NEAR(angle_difference(e.a0, r.a0), 0.0, 2e-3) << r.body << " " << r.jd;
         EXPECT_NEAR(e.d0, r.d0, 2e-3) << r.body << " " << r.jd;
-        EXPECT_NEAR(angle_difference(e.W, r.W), 0.0, 2e-3) << r.body << " " << r.jd;
+        // The Earth's W follows Greenwich sidereal time instead (reference_ephemeris_test).
+        if (r.planet != 2) {
+            EXPECT_NEAR(angle_difference(e.W, r.W), 0.0, 2e-3) << r.body << " " << r.jd;
+        }
     }
     const rotation_elements plain = satellite_rotation_elements(20, 2451545.0);
     EXPECT_EQ(plain.a0, 0.0);

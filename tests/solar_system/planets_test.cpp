@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "solar_fixture.h"
+#include "solar_system/approximate_elements.h"
 #include "solar_system/planetary_series.h"
 #include "solar_system/satellites.h"
 
@@ -181,29 +182,27 @@ TEST_F(planets, barycentre_split_uses_the_true_moon_whatever_the_magnification) 
         EXPECT_NEAR(angle_deg(offset, moon_offset_true), 0.0, 1e-9);
     }
     EXPECT_DOUBLE_EQ(magnification_factor(2), 70.0);
-    // The barycentre is where the mean elements put the Earth-Moon slot.
+    // The barycentre is where the approximate elements put the Earth-Moon slot.
     current_magnification_row = 0;
     run_update(jd, true, true);
-    keplerian_orbit emb = solar_system.planet_orbits[2];
-    update_orbit_position(emb, jd);
+    const vec3d emb = approximate_planet_position(2, jd);
     const vec3d e = planet_position(2), m = satellite_position(0);
     const vec3d barycentre{e.x + moon_mass_fraction * (m.x - e.x),
                            e.y + moon_mass_fraction * (m.y - e.y),
                            e.z + moon_mass_fraction * (m.z - e.z)};
-    EXPECT_NEAR(barycentre.x / au_pc(), emb.position.x, 1e-9);
-    EXPECT_NEAR(barycentre.y / au_pc(), emb.position.y, 1e-9);
-    EXPECT_NEAR(barycentre.z / au_pc(), emb.position.z, 1e-9);
+    EXPECT_NEAR(barycentre.x / au_pc(), emb.x, 1e-9);
+    EXPECT_NEAR(barycentre.y / au_pc(), emb.y, 1e-9);
+    EXPECT_NEAR(barycentre.z / au_pc(), emb.z, 1e-9);
 }
 
 TEST_F(planets, pluto_and_charon_keep_their_barycentre_and_separation) {
     const double jd = 2451545.0;
     run_update(jd, true);
-    keplerian_orbit pluto = solar_system.planet_orbits[8];
-    update_orbit_position(pluto, jd);
+    const vec3d pluto = approximate_planet_position(8, jd);
     const vec3d p = planet_position(8), c = satellite_position(44);
     const double separation_km = norm(minus(c, p)) / km_pc();
     EXPECT_NEAR(separation_km, 19410, 19410 * 0.0003);
-    EXPECT_NEAR((p.x + charon_mass_fraction * (c.x - p.x)) / au_pc(), pluto.position.x, 1e-9);
+    EXPECT_NEAR((p.x + charon_mass_fraction * (c.x - p.x)) / au_pc(), pluto.x, 1e-9);
 }
 
 TEST_F(planets, orbit_points_follow_the_mean_element_orbits) {
