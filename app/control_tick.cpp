@@ -343,8 +343,10 @@ void process_input_tick(control_state& s) {
             handled = step_panel_tick(s);
             break;
         case mode_menu:
+            if (s.world.menu_tick) handled = s.world.menu_tick(*s.controls, s.moving);
+            break;
         case mode_title_pages:
-            break;  // their handlers come with the menu and the title pages
+            break;  // its handler comes with the title pages
         case mode_orbit_camera:
             handled = orbit_camera_tick(s);
             break;

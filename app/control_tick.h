@@ -77,6 +77,8 @@ struct control_world {
     std::function<void()> take_off;
     std::function<void()> land;
     std::function<void()> open_main_menu;
+    // The in-scene menu's handler (mode 2); it sets moving when the cursor or the ring moved.
+    std::function<bool(const input_tables& controls, bool& moving)> menu_tick;
     std::function<void()> close_image;
     std::function<void()> close_chart;
     std::function<float()> menu_ring_angle;

@@ -12,6 +12,7 @@
 #include "core/view_camera.h"
 #include "core/view_targets.h"
 #include "presentation/media_playback.h"
+#include "presentation/menu_navigation.h"
 #include "presentation/menu_tree.h"
 #include "platform/periodic_timer.h"
 #include "solar_system/planets.h"
@@ -103,6 +104,7 @@ control_world default_control_world() {
     w.take_off = take_off;
     w.land = land;
     w.open_main_menu = open_main_menu;
+    w.menu_tick = menu_tick;
     w.close_image = close_image_display;
     w.close_chart = close_chart;
     w.menu_ring_angle = [] { return settings.menu_ring_angle.load(); };

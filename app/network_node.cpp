@@ -19,6 +19,7 @@
 #include "platform/window_system.h"
 #include "presentation/media_playback.h"
 #include "solar_system/target_position.h"
+#include "presentation/menu_classes.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void trace_applied(const std::string& what) {
 }
 
 // What a display machine holds after applying a byte setting, where the setting has a home of
-// its own; the received value for the others (ignored ids, the menu cursor).
+// its own; the received value for the others (ignored ids).
 int held_byte_setting(int id, int received) {
     const display_settings& s = settings;
     switch (id) {
@@ -117,6 +118,11 @@ int held_byte_setting(int id, int received) {
             return s.interaction_mode.load() == 4;
         case byte_title_page:
             return s.title_page.load();
+        case 44: {
+            // The cursor this display machine's menu holds; -1 with nothing open.
+            const menu* top = top_menu();
+            return top ? top->cursor : -1;
+        }
         default:
             return received;
     }

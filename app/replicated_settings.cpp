@@ -403,10 +403,14 @@ void set_global_fade(float fade) {
     set_fade(settings.global_fade, float_global_fade, fade);
 }
 
+float text_size_preset(int index) {
+    constexpr float sizes[text_size_preset_count] = {3.0f, 2.0f, 1.4f, 1.0f, 0.6f};
+    return in_range(index, text_size_preset_count) ? sizes[index] : 0.0f;
+}
+
 void set_text_size_preset(int index) {
-    constexpr float sizes[5] = {3.0f, 2.0f, 1.4f, 1.0f, 0.6f};
-    if (!in_range(index, 5)) return;
-    config.text_size = sizes[index];
+    if (!in_range(index, text_size_preset_count)) return;
+    config.text_size = text_size_preset(index);
     send_text_size();
 }
 

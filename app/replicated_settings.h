@@ -130,6 +130,9 @@ void set_menu_fade(float fade);
 void set_title_fade(float fade);
 void set_global_fade(float fade);
 void set_text_size_preset(int index);
+// The text sizes of the presets 0..4 (largest first); 0 outside.
+constexpr int text_size_preset_count = 5;
+float text_size_preset(int index);
 void send_text_size();
 void set_eye_separation(float separation);
 

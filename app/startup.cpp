@@ -67,11 +67,17 @@ void read_start_orientation() {
 
 message_source main_source(void (*draw)()) {
     message_source source;
-    source.take = take_window_message;
+    source.take = [](window_message& message) {
+        // The in-scene menu's full-screen switch waits here for the main thread.
+        const int full_screen = take_full_screen_request();
+        if (full_screen >= 0) toggle_full_screen(full_screen == 1);
+        return take_window_message(message);
+    };
     source.dispatch = dispatch_window_message;
     source.draw = draw;
     source.idle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     source.recording = path_recording;
+    menu_full_screen_state = [] { return window_flags.full_screen; };
     return source;
 }
 
@@ -163,7 +169,11 @@ bool init_network_mode() {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
-    build_menu_tree();
+    {
+        // The receive loop already runs on a display machine.
+        std::lock_guard<std::mutex> hold(scene_lock);
+        build_menu_tree();
+    }
     if (controller_machine()) {
         {
             std::lock_guard<std::mutex> hold(send_lock);

@@ -334,3 +334,27 @@ TEST(trackball, drag_rotation_is_identity_without_motion_and_turns_with_it) {
     EXPECT_GT(std::fabs(turned.y), 0.0f);  // a sideways drag turns about the vertical
     EXPECT_NEAR(turned.x, 0.0f, 1e-6);
 }
+
+TEST_F(tick_fixture, the_open_menu_takes_the_tick) {
+    fake.mode = mode_menu;
+    int ticks = 0;
+    bool move = false;
+    s.world.menu_tick = [&](const input_tables& c, bool& moving) {
+        ++ticks;
+        EXPECT_EQ(&c, &controls);
+        moving = move;
+        return move;
+    };
+    hold(button_cir, true);  // opens nothing: the menu is open
+    process_input_tick(s);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(fake.redraws.empty());
+    move = true;
+    process_input_tick(s);
+    EXPECT_EQ(fake.redraws, (std::vector<bool>{true}));
+    // Then one still frame once the cursor rests.
+    move = false;
+    process_input_tick(s);
+    EXPECT_EQ(fake.redraws, (std::vector<bool>{true, false}));
+    EXPECT_EQ(fake.mode, mode_menu);
+}
