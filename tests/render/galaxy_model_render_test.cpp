@@ -68,9 +68,11 @@ class galaxy_model_render : public ::testing::Test {
         free_galaxy_buffers();
         view.end();
     }
-    // The camera distance_pc from the Galactic centre along `back` (galactic axes), with `up`.
-    image_buffer render_from(const vec3d& back, const vec3d& up, double distance_pc) {
-        set_target_point(galactic(8000, 0, 0));
+    // The camera distance_pc from the Galactic centre along `back` (galactic axes), with `up`;
+    // `shift` moves the point looked at (galactic axes, parsecs from the centre).
+    image_buffer render_from(const vec3d& back, const vec3d& up, double distance_pc,
+                             const vec3d& shift = {}) {
+        set_target_point(galactic(8000 + shift.x, shift.y, shift.z));
         aim_camera(scale_vec3d(galactic(back.x, back.y, back.z), -1), galactic(up.x, up.y, up.z));
         // The camera stands ObjZ / scale from its target, the scale being f / view distance.
         set_view_distance(distance_pc * field_of_view_factor() / config.obj_z);
@@ -115,4 +117,55 @@ TEST_F(galaxy_model_render, edge_on_from_forty_kiloparsecs_shows_the_dust_lane) 
     EXPECT_LT(lum.mean(160, 120, 0), 0.7 * beside) << "no dust lane along the plane";
     const std::string why = compare_with_reference("galaxy_edge_on", picture, 3);
     EXPECT_TRUE(why.empty()) << why;
+}
+
+TEST_F(galaxy_model_render, every_vertex_of_the_mesh_is_shaded_anew_each_frame) {
+    // First the whole disc is in view (many rays); then the point looked at moves 15 kpc to the
+    // right, which leaves the right of the picture to the screen grid alone. Its vertices must
+    // be shaded in that frame, not keep the colours of the rays they replaced.
+    render_from({0, 0, 1}, {-1, 0, 0}, 60000);
+    const image_buffer moved = render_from({0, 0, 1}, {-1, 0, 0}, 40000, {0, 15000, 0});
+    const luminance_picture lum{moved};
+    EXPECT_GT(lum.mean(40, 120, 3), 20) << "the galaxy is not at the left";
+    double brightest = 0;
+    for (int y = 10; y < 230; y += 10)
+        for (int x = 270; x < 320; x += 10) brightest = std::max(brightest, lum.at(x, y));
+    EXPECT_LT(brightest, 3) << "the right of the picture glows where no galaxy is";
+}
+
+TEST_F(galaxy_model_render, a_ray_count_below_a_thousand_is_never_exceeded_far_out) {
+    // 200 kpc out the disc spans about 6 degrees: fewer rays, at least a thousand, but never
+    // more than the 500 the buffers were made for.
+    config.galaxy_ray_num = 500;
+    free_galaxy_buffers();
+    const image_buffer picture = render_from({0, 0, 1}, {-1, 0, 0}, 200000);
+    const luminance_picture lum{picture};
+    EXPECT_GT(lum.mean(160, 120, 1), 60);
+    EXPECT_LT(lum.mean(160, 30, 3), 3);
+}
+
+TEST_F(galaxy_model_render, beyond_two_megaparsecs_one_point_remains) {
+    const image_buffer picture = render_from({0, 0, 1}, {-1, 0, 0}, 3.0e6);
+    const luminance_picture lum{picture};
+    EXPECT_GT(lum.at(160, 120) + lum.at(159, 119) + lum.at(160, 119) + lum.at(159, 120), 200);
+    EXPECT_LT(lum.mean(160, 60, 5), 1);
+}
+
+TEST(galaxy_model_densities, the_built_maps_light_the_arms_and_darken_between_them) {
+    galaxy_model model;
+    std::string error;
+    ASSERT_TRUE(parse_galaxy_model(
+        encode_galaxy_model(make_galaxy_model_source({10, 10, 10, 10})), model, error));
+    const galaxy_tables& t = shared_galaxy_tables();
+    // Along the Sun-centre line: Perseus at 10 kpc, Sagittarius-Carina at 7 kpc; between them
+    // at 12 kpc and 5.85 kpc.
+    // The young disc's density over its exponential fall is the map's brightness.
+    auto brightness = [&](float radius) {
+        return galaxy_densities_at(model, t, {-radius, 0, 0}).young / std::exp(-radius / 3800);
+    };
+    EXPECT_GT(brightness(10000), 2.5f * brightness(12000));
+    EXPECT_GT(brightness(7000), 1.8f * brightness(5850));
+    // The dust map raises the dust on the arms' inner edges only.
+    EXPECT_GT(galaxy_densities_at(model, t, {-9750, 0, 0}).dust,
+              1.3f * galaxy_densities_at(model, t, {-10250, 0, 0}).dust);
 }
