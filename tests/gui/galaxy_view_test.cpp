@@ -164,6 +164,8 @@ int port_for(int offset) {
 TEST(galaxy_view, fifty_kiloparsecs_above_the_pole_show_our_galaxy) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
     if (!std::getenv("CELVAN_DATA_DIR")) GTEST_SKIP() << "no default data set (CELVAN_DATA_DIR)";
+    if (!std::ifstream(std::string(std::getenv("CELVAN_DATA_DIR")) + "/ourgalaxy_model.dat"))
+        GTEST_SKIP() << "the data set has no ourgalaxy_model.dat (scripts/build-data makes it)";
     temp_directory directory;
     ASSERT_FALSE(directory.path.empty());
     if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", directory.path.c_str(), 1);
