@@ -181,9 +181,11 @@ galaxy_densities galaxy_densities_at(const galaxy_model& model, const galaxy_tab
     const galaxy_map_sample m = sample_galaxy_maps(model, p.x, p.y);
     const float radial = r / galaxy_disc_scale_length_pc;
     const float rs = std::sqrt(r * r + p.z * p.z / galaxy_bulge_axis_ratio_squared);
-    const float row = std::min(rs * (galaxy_bulge_rows / galaxy_bulge_extent_pc),
-                               static_cast<float>(galaxy_bulge_rows - 1));
-    const float bulge = tables.bulge_density[static_cast<std::size_t>(row)];
+    const float row = rs * (galaxy_bulge_rows / galaxy_bulge_extent_pc);
+    // Written so that a point that is not a number reads the last row rather than no row.
+    const std::size_t i = row < galaxy_bulge_rows - 1 ? static_cast<std::size_t>(row)
+                                                      : galaxy_bulge_rows - 1;
+    const float bulge = tables.bulge_density[i];
     galaxy_densities d;
     d.young = approx_exp_neg(radial + z / galaxy_young_scale_height_pc) * m.brightness;
     d.old = galaxy_thick_disc_weight * approx_exp_neg(radial + z / galaxy_thick_scale_height_pc) +

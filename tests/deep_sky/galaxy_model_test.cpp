@@ -269,6 +269,8 @@ TEST(galaxy_densities, follow_the_three_components) {
     }
     // The centre itself holds the unbounded bulge row.
     EXPECT_TRUE(std::isinf(galaxy_densities_at(m, t, {1, 1, 1}).old));
+    // A point that is not a number reads no row outside the table.
+    galaxy_densities_at(m, t, {NAN, 0, 0});
 }
 
 TEST(galaxy_ray, matches_a_fine_step_integration) {
