@@ -13,6 +13,7 @@
 #include "solar_system/orientations.h"
 #include "solar_system/planets.h"
 #include "solar_system/satellites.h"
+#include "solar_system/spacecraft.h"
 
 namespace {
 
@@ -121,6 +122,9 @@ int current_target_id() {
 
 bool set_current_target_id(int id) {
     if (id < 0 || id >= target_count) return false;
+    // A craft whose trajectory file was missing has no place to follow.
+    const target_record& t = target_table[static_cast<std::size_t>(id)];
+    if (t.target_kind == target_spacecraft && !spacecraft_has_trajectory(t.a)) return false;
     settings.current_target_id.store(id);
     return true;
 }
@@ -228,8 +232,11 @@ void update_target_position() {
         case target_deep_sky:
             target_point = deep_sky_point(t.a);
             break;
+        case target_spacecraft:
+            target_point = spacecraft_position(t.a);
+            break;
         default:
-            // Spacecraft and stars: the catalogues' lookups are not linked in yet; a missing
+            // Stars: the catalogues' lookups are not linked in yet; a missing
             // entry sits at the origin, as the catalogues place one.
             target_point = {};
             break;
