@@ -70,8 +70,8 @@ bool next_chunk(const reader& r, std::size_t pos, std::size_t limit, chunk& c) {
 
 // Bytes up to a NUL or the chunk's end; keeps at most limit of them. Returns the bytes used,
 // the NUL included when there is one.
-std::size_t read_c_string_3ds(const reader& r, std::size_t pos, std::size_t end,
-                              std::size_t limit, std::string& out) {
+std::size_t read_c_string_3ds(const reader& r, std::size_t pos, std::size_t end, std::size_t limit,
+                              std::string& out) {
     std::size_t n = 0;
     while (pos + n < end && r.data[pos + n] != 0) ++n;
     out.assign(reinterpret_cast<const char*>(r.data + pos), std::min(n, limit));
@@ -109,8 +109,8 @@ struct material_reading {
     float percent = 0;
 };
 
-void read_material_chunks(const reader& r, std::size_t pos, std::size_t end,
-                          material_reading& m, int depth) {
+void read_material_chunks(const reader& r, std::size_t pos, std::size_t end, material_reading& m,
+                          int depth) {
     if (depth > max_depth) return;
     chunk c;
     for (; next_chunk(r, pos, end, c); pos = c.end) {
@@ -174,8 +174,7 @@ void read_vertices_3ds(reader& r, const chunk& c, object_3ds& object) {
     object.material_groups.clear();
     const std::size_t size = c.end - c.begin;
     if (size < 2) return;
-    const std::size_t n =
-        std::min<std::size_t>(get_le_u16(r.data + c.begin), (size - 2) / 12);
+    const std::size_t n = std::min<std::size_t>(get_le_u16(r.data + c.begin), (size - 2) / 12);
     const unsigned char* p = r.data + c.begin + 2;
     object.vertices.reserve(std::max(object.vertices.capacity(), n));
     for (std::size_t i = 0; i < n; ++i, p += 12) {
@@ -228,7 +227,8 @@ void read_material_group_3ds(reader& r, const chunk& c, object_3ds& object) {
     material_group_3ds group;
     group.material = find_material(r.model, name);
     if (c.end - pos >= 2) {
-        const std::size_t n = std::min<std::size_t>(get_le_u16(r.data + pos), (c.end - pos - 2) / 2);
+        const std::size_t n =
+            std::min<std::size_t>(get_le_u16(r.data + pos), (c.end - pos - 2) / 2);
         pos += 2;
         for (std::size_t i = 0; i < n; ++i, pos += 2) {
             const std::size_t number = get_le_u16(r.data + pos);

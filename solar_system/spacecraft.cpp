@@ -17,7 +17,7 @@ namespace {
 struct spacecraft_record {
     trajectory samples;
     int model = 0;  // 0 Pioneer, 1 Voyager, 2 Cassini
-    spacecraft_names names;
+    spacecraft_name_pair names;
     const char* trajectory_file;
 };
 
@@ -92,7 +92,7 @@ double trajectory_end(const trajectory& samples) {
     return samples.empty() ? 0 : samples.back().jd;
 }
 
-spacecraft_names spacecraft_name(int k) {
+spacecraft_name_pair spacecraft_names(int k) {
     return craft[static_cast<std::size_t>(valid_craft(k) ? k : 0)].names;
 }
 

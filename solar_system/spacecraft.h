@@ -35,14 +35,14 @@ vec3d trajectory_position(const trajectory& samples, double jd);
 double trajectory_start(const trajectory& samples);
 double trajectory_end(const trajectory& samples);
 
-struct spacecraft_names {
+struct spacecraft_name_pair {
     const char* english;
     const char* japanese;
 };
 
 // The data of craft k; k outside 0..4 gives craft 0's table row for names and an empty
 // trajectory elsewhere.
-spacecraft_names spacecraft_name(int k);
+spacecraft_name_pair spacecraft_names(int k);
 const trajectory& spacecraft_trajectory(int k);
 const model_3ds& spacecraft_model(int k);
 // A craft whose trajectory file was missing has no samples: it is neither drawn nor a target.

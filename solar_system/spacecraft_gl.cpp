@@ -2,6 +2,7 @@
 // from the Earth with its name.
 #include <GL/gl.h>
 
+#include "core/display_settings.h"
 #include "core/view_aids.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
@@ -13,7 +14,6 @@
 #include "solar_system/orbit_lines.h"
 #include "solar_system/planets.h"
 #include "solar_system/spacecraft.h"
-#include "core/display_settings.h"
 
 namespace {
 
@@ -53,10 +53,22 @@ void draw_spacecraft_model(const view_state& state, int k) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushMatrix();
     glTranslated(p.x - eye.x, p.y - eye.y, p.z - eye.z);
-    const double columns[16] = {turn.m[0][0], turn.m[1][0], turn.m[2][0], 0,
-                                turn.m[0][1], turn.m[1][1], turn.m[2][1], 0,
-                                turn.m[0][2], turn.m[1][2], turn.m[2][2], 0,
-                                0,            0,            0,            1};
+    const double columns[16] = {turn.m[0][0],
+                                turn.m[1][0],
+                                turn.m[2][0],
+                                0,
+                                turn.m[0][1],
+                                turn.m[1][1],
+                                turn.m[2][1],
+                                0,
+                                turn.m[0][2],
+                                turn.m[1][2],
+                                turn.m[2][2],
+                                0,
+                                0,
+                                0,
+                                0,
+                                1};
     glMultMatrixd(columns);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
@@ -90,7 +102,7 @@ void draw_spacecraft_model(const view_state& state, int k) {
             glColor4f(0.65f, 0.65f, 0.7f, alpha);
             place_label(static_cast<float>(1.4 * s), 45, state.text_size * 2.5f,
                         static_cast<float>(state.camera_scale), false);
-            const spacecraft_names names = spacecraft_name(k);
+            const spacecraft_name_pair names = spacecraft_names(k);
             draw_text(text_font, state.language == 2 ? names.english : names.japanese, 0);
         }
     }
@@ -107,7 +119,8 @@ void draw_spacecraft_trajectories(const view_state& state) {
         if (samples.empty()) continue;
         const vec3d p = trajectory_position(samples, jd);
         if (!(state.view_distance > 0)) continue;
-        const float alpha = trajectory_alpha(static_cast<float>(length_vec3d(p) / state.view_distance));
+        const float alpha =
+            trajectory_alpha(static_cast<float>(length_vec3d(p) / state.view_distance));
         if (!(alpha > 0)) continue;
         const colour3 colour =
             trajectory_end(samples) >= jd ? colour3{1, 1, 0} : colour3{0.7f, 0.5f, 0};

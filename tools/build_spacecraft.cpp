@@ -77,13 +77,15 @@ int main(int argc, char** argv) {
     if (!out.empty() && out.back() != '/') out += '/';
     const bool series = !cf96.empty() && read_cf96(cf96);
     if (!cf96.empty() && !series)
-        std::fprintf(stderr, "build_spacecraft: %s not loaded; using the mean elements\n", cf96.c_str());
+        std::fprintf(stderr, "build_spacecraft: %s not loaded; using the mean elements\n",
+                     cf96.c_str());
     init_planet_elements();
 
     const struct {
         const char* file;
         model_spec_3ds (*make)();
-    } models[] = {{"Pioneer.3ds", pioneer_model}, {"Voyager.3ds", voyager_model},
+    } models[] = {{"Pioneer.3ds", pioneer_model},
+                  {"Voyager.3ds", voyager_model},
                   {"Cassini.3ds", cassini_model}};
     for (const auto& m : models) {
         if (!write_3ds_file(out + m.file, m.make())) {
@@ -106,7 +108,8 @@ int main(int argc, char** argv) {
                          m.file_name.c_str());
             return 1;
         }
-        std::printf("%-10s %6zu samples  %s\n", m.name.c_str(), b.samples.size(), m.file_name.c_str());
+        std::printf("%-10s %6zu samples  %s\n", m.name.c_str(), b.samples.size(),
+                    m.file_name.c_str());
         for (const encounter_spec& e : m.encounters) {
             const double d =
                 length_vec3d(subtract_vec3d(b.position(e.jd), program_planet_au(e.planet, e.jd)));
@@ -120,12 +123,12 @@ int main(int argc, char** argv) {
         const double jd = julian_date_from_calendar(c.year, c.month, c.day, 0, 0, 0);
         const vec3d p = built[static_cast<std::size_t>(c.craft)].position(jd);
         const double r = length_vec3d(p);
-        std::printf("  %-10s %04d-%02d-%02d  %.1f AU (published %.0f, error %+.1f AU, %+.1f%%), "
-                    "direction %.1f deg from the published one (%s)\n",
-                    missions[static_cast<std::size_t>(c.craft)].name.c_str(), c.year, c.month,
-                    c.day, r, c.published_au, r - c.published_au,
-                    100 * (r - c.published_au) / c.published_au,
-                    angle_deg(p, ecliptic_direction(c.ra_deg, c.dec_deg)), c.source);
+        std::printf(
+            "  %-10s %04d-%02d-%02d  %.1f AU (published %.0f, error %+.1f AU, %+.1f%%), "
+            "direction %.1f deg from the published one (%s)\n",
+            missions[static_cast<std::size_t>(c.craft)].name.c_str(), c.year, c.month, c.day, r,
+            c.published_au, r - c.published_au, 100 * (r - c.published_au) / c.published_au,
+            angle_deg(p, ecliptic_direction(c.ra_deg, c.dec_deg)), c.source);
     }
     return 0;
 }

@@ -37,7 +37,8 @@ std::string vertices(const std::vector<vec3f>& file_xyz) {
     return chunk(0x4110, s);
 }
 
-std::string faces(const std::vector<std::array<std::uint16_t, 3>>& list, const std::string& children) {
+std::string faces(const std::vector<std::array<std::uint16_t, 3>>& list,
+                  const std::string& children) {
     std::string s = u16(static_cast<std::uint16_t>(list.size()));
     for (const auto& f : list) s += u16(f[0]) + u16(f[1]) + u16(f[2]) + u16(7);
     return chunk(0x4120, s + children);
@@ -61,7 +62,8 @@ std::string file(const std::string& editor) {
 const std::vector<vec3f> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 
 bool read(model_3ds& m, const std::string& bytes) {
-    return read_3ds_model_bytes(m, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return read_3ds_model_bytes(m, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                bytes.size());
 }
 
 // Everything a drawer indexes lies inside its list.
@@ -100,8 +102,8 @@ TEST(model_3ds_reader, reads_objects_materials_and_groups_into_program_axes) {
                              percent(0xA040, 50) + percent(0xA041, 100) + chunk(0xA081, "") +
                              chunk(0xA200, chunk(0xA300, std::string("maps\\foil.jpg") + '\0') +
                                                chunk(0xA351, u16(1)))) +
-        object("panel", vertices(square) +
-                            faces({{0, 1, 2}, {3, 3, 1}, {0, 2, 3}}, group("GOLD", {0, 1, 2}) + smooth)) +
+        object("panel", vertices(square) + faces({{0, 1, 2}, {3, 3, 1}, {0, 2, 3}},
+                                                 group("GOLD", {0, 1, 2}) + smooth)) +
         object("empty", vertices(square)));
     model_3ds m;
     ASSERT_TRUE(read(m, bytes));
@@ -142,8 +144,9 @@ TEST(model_3ds_reader, defaults_and_refusals) {
     EXPECT_FALSE(read_3ds_model(m, "/nonexistent/Voyager.3ds"));
     EXPECT_EQ(m.name, "kept");
     // No shininess percentage: the specular colour is black with alpha 0.
-    ASSERT_TRUE(read(m, file(material("plain", chunk(0xA030, chunk(0x0010, f32s({1, 1, 1})))) +
-                             object("a", vertices(square) + faces({{0, 1, 2}}, group("nothing", {0}))))));
+    ASSERT_TRUE(
+        read(m, file(material("plain", chunk(0xA030, chunk(0x0010, f32s({1, 1, 1})))) +
+                     object("a", vertices(square) + faces({{0, 1, 2}}, group("nothing", {0}))))));
     ASSERT_EQ(m.objects.size(), 1u);
     ASSERT_EQ(m.materials.size(), 1u);
     EXPECT_EQ(m.materials[0].specular, (rgba_3ds{0, 0, 0, 0}));
@@ -154,7 +157,8 @@ TEST(model_3ds_reader, defaults_and_refusals) {
 
 TEST(model_3ds_reader, a_model_is_named_by_its_file_name_alone) {
     const std::string path = ::testing::TempDir() + "Probe.3ds";
-    std::ofstream(path, std::ios::binary) << file(object("a", vertices(square) + faces({{0, 1, 2}}, "")));
+    std::ofstream(path, std::ios::binary)
+        << file(object("a", vertices(square) + faces({{0, 1, 2}}, "")));
     model_3ds m;
     ASSERT_TRUE(read_3ds_model(m, path));
     EXPECT_EQ(m.name, "Probe.3ds");
@@ -178,26 +182,35 @@ TEST(model_3ds_reader, damaged_chunks_are_bounded) {
         std::size_t faces;
     } cases[] = {
         {"a child of length 0 ends its level",
-         file(object("a", good_mesh) + with_length(chunk(0x1234, ""), 0) + object("b", good_mesh)), 1, 2},
-        {"a child of length 5", file(object("a", with_length(vertices(square), 5) + faces({{0, 1, 2}}, ""))), 0, 0},
+         file(object("a", good_mesh) + with_length(chunk(0x1234, ""), 0) + object("b", good_mesh)),
+         1, 2},
+        {"a child of length 5",
+         file(object("a", with_length(vertices(square), 5) + faces({{0, 1, 2}}, ""))), 0, 0},
         {"a length past the parent is cut there",
-         file(object("a", vertices(square) + with_length(faces({{0, 1, 2}}, ""), 0x7fffffff))), 1, 1},
+         file(object("a", vertices(square) + with_length(faces({{0, 1, 2}}, ""), 0x7fffffff))), 1,
+         1},
         {"a vertex count past the chunk",
-         file(object("a", with_length(vertices(square), 6 + 2 + 12 * 2) + faces({{0, 1, 2}}, ""))), 0, 0},
+         file(object("a", with_length(vertices(square), 6 + 2 + 12 * 2) + faces({{0, 1, 2}}, ""))),
+         0, 0},
         {"vertex indices past the vertex list",
          file(object("a", vertices(square) + faces({{0, 1, 9}, {0, 1, 2}}, ""))), 1, 1},
         {"material-group face numbers past the face list",
          file(object("a", vertices(square) + faces({{0, 1, 2}}, group("x", {0, 5, 65535})))), 1, 1},
         {"smoothing masks shorter than the face list",
-         file(object("a", vertices(square) + faces({{0, 1, 2}, {0, 2, 3}}, chunk(0x4150, std::string("\x01\0\0\0", 4))))), 1, 2},
+         file(object("a", vertices(square) + faces({{0, 1, 2}, {0, 2, 3}},
+                                                   chunk(0x4150, std::string("\x01\0\0\0", 4))))),
+         1, 2},
         {"a second vertex list drops the first faces and their face numbers",
          file(object("a", vertices(square) + faces({{0, 1, 2}, {0, 2, 3}}, group("x", {0, 1})) +
                               vertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}) +
                               chunk(0x4150, std::string(8, '\x01')) + group("x", {0, 1}) +
-                              faces({{0, 1, 2}}, ""))), 1, 1},
+                              faces({{0, 1, 2}}, ""))),
+         1, 1},
         {"a name without its NUL", file(chunk(0x4000, "unterminated")), 0, 0},
         {"texture coordinates counted past the chunk",
-         file(object("a", vertices(square) + faces({{0, 1, 2}}, "") + chunk(0x4140, u16(60000) + f32s({0, 0})))), 1, 1},
+         file(object("a", vertices(square) + faces({{0, 1, 2}}, "") +
+                              chunk(0x4140, u16(60000) + f32s({0, 0})))),
+         1, 1},
     };
     for (const damage& d : cases) {
         model_3ds m;
@@ -218,11 +231,12 @@ TEST(model_3ds_reader, damaged_chunks_are_bounded) {
 }
 
 TEST(model_3ds_reader, every_truncation_keeps_what_was_read) {
-    const std::string bytes = file(
-        material("m", percent(0xA040, 20)) +
-        object("a", vertices(square) + faces({{0, 1, 2}, {0, 2, 3}}, group("m", {0, 1}) +
-                                                       chunk(0x4150, std::string(8, '\x01')))) +
-        object("b", vertices(square) + faces({{0, 1, 2}}, "")));
+    const std::string bytes =
+        file(material("m", percent(0xA040, 20)) +
+             object("a", vertices(square) +
+                             faces({{0, 1, 2}, {0, 2, 3}},
+                                   group("m", {0, 1}) + chunk(0x4150, std::string(8, '\x01')))) +
+             object("b", vertices(square) + faces({{0, 1, 2}}, "")));
     std::size_t last_objects = 0;
     for (std::size_t n = 0; n <= bytes.size(); ++n) {
         model_3ds m;
@@ -237,7 +251,8 @@ TEST(model_3ds_reader, every_truncation_keeps_what_was_read) {
 
 namespace {
 
-object_3ds object_of(const std::vector<vec3f>& points, const std::vector<std::array<int, 3>>& list) {
+object_3ds object_of(const std::vector<vec3f>& points,
+                     const std::vector<std::array<int, 3>>& list) {
     object_3ds o = make_object_3ds("test");
     for (const vec3f& p : points) add_vertex_3ds(o, p);
     for (const auto& k : list) {
@@ -262,7 +277,8 @@ TEST(model_3ds_normals, shared_vertices_of_a_group_get_the_mean_normal) {
     EXPECT_NEAR(n.y, std::sqrt(0.5), 1e-6);
     EXPECT_NEAR(n.z, std::sqrt(0.5), 1e-6);
     // In groups 1 and 2 (bit 0 and bit 1) the later group's normals stand.
-    object_3ds twice = object_of({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2}, {1, 0, 3}});
+    object_3ds twice =
+        object_of({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2}, {1, 0, 3}});
     smooth_normals_3ds(twice, {0, 1}, {3, 3});
     EXPECT_EQ(twice.normals.size(), 4u);
     EXPECT_EQ(twice.faces[0].normal[0], 2);

@@ -114,10 +114,10 @@ void keep_shot(const picture& p, const std::string& name) {
 
 // What the view shows around its centre, where the target stands.
 struct craft_finding {
-    int trajectory = 0;       // yellow line pixels
-    int trajectory_near = 0;  // of them within 12 pixels of the centre: the line ends there
-    int planet = 0;           // bright, not yellow: Jupiter's lit disc
-    double planet_offset = 0; // of its centroid from the centre, in view heights
+    int trajectory = 0;        // yellow line pixels
+    int trajectory_near = 0;   // of them within 12 pixels of the centre: the line ends there
+    int planet = 0;            // bright, not yellow: Jupiter's lit disc
+    double planet_offset = 0;  // of its centroid from the centre, in view heights
 };
 
 craft_finding look(const picture& p) {
@@ -137,7 +137,8 @@ craft_finding look(const picture& p) {
             }
         }
     if (f.planet > 0)
-        f.planet_offset = std::hypot(sx / f.planet - p.width / 2.0, sy / f.planet - p.height / 2.0) / p.height;
+        f.planet_offset =
+            std::hypot(sx / f.planet - p.width / 2.0, sy / f.planet - p.height / 2.0) / p.height;
     return f;
 }
 
@@ -181,10 +182,13 @@ TEST(spacecraft_program, voyager_i_on_1979_03_05_is_beside_jupiter) {
     const int port = 45000 + (getpid() % 4000) * 4 + 3;
     {
         std::ofstream ini(directory.path + "/celvan.ini");
-        ini << "[System]\nMultipleLaunch=1\nLanguage=English\n[Network]\nNetworkMode=1\nControler=0\nPort="
-            << port << "\n[Window]\nWinX=20\nWinY=20\nWinW=480\nWinH=360\n[Directory]\nData=" << data
+        ini << "[System]\nMultipleLaunch=1\nLanguage=English\n[Network]\nNetworkMode=1\nControler="
+               "0\nPort="
+            << port
+            << "\n[Window]\nWinX=20\nWinY=20\nWinW=480\nWinH=360\n[Directory]\nData=" << data
             << "/\nSpacecraft=" << craft << "/\n";
-        if (const char* textures = std::getenv("CELVAN_TEXTURE_DIR")) ini << "Textures=" << textures << "/\n";
+        if (const char* textures = std::getenv("CELVAN_TEXTURE_DIR"))
+            ini << "Textures=" << textures << "/\n";
     }
     program display;
     start(display, directory.path, "display.log");

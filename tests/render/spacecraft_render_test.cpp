@@ -109,8 +109,8 @@ TEST_F(spacecraft_render, each_model_is_drawn_lit_by_the_sun) {
         const vec3d to_earth = normalize_vec3d(subtract_vec3d(planet_position(2), p));
         vec3d side = normalize_vec3d(cross_vec3d(to_earth, {0, 0, 1}));
         if (dot_vec3d(side, to_sun) < 0) side = scale_vec3d(side, -1);
-        const vec3d from = add_vec3d(add_vec3d(side, add_vec3d(to_sun, scale_vec3d(to_earth, 0.3))),
-                                     {0, 0, 0.4});
+        const vec3d from =
+            add_vec3d(add_vec3d(side, add_vec3d(to_sun, scale_vec3d(to_earth, 0.3))), {0, 0, 0.4});
         look_at(first_spacecraft_target + c.craft, from, view_distance_for(450 * km()));
         EXPECT_DOUBLE_EQ(target_position().x, p.x) << "the view follows the craft";
         const image_buffer frame = harness.render();
@@ -147,7 +147,8 @@ TEST_F(spacecraft_render, voyager_ii_passes_neptune_in_1989) {
     ASSERT_TRUE(built.ok) << built.error;
     trajectory samples;
     for (const trajectory_point& s : built.samples)
-        samples.push_back({s.jd, s.position_au.x * au(), s.position_au.y * au(), s.position_au.z * au()});
+        samples.push_back(
+            {s.jd, s.position_au.x * au(), s.position_au.y * au(), s.position_au.z * au()});
     set_spacecraft_trajectory(3, samples);
     settings.trajectory_shown[3] = true;
     list_bodies({{object_planet, 7, 0}});
@@ -163,7 +164,8 @@ TEST_F(spacecraft_render, voyager_ii_passes_neptune_in_1989) {
     EXPECT_LT(from_neptune_km, 500000);
     // From behind the craft on the Sun's side, a little aside: Neptune lit beyond it.
     const vec3d to_sun = normalize_vec3d(scale_vec3d(craft, -1));
-    const vec3d from = add_vec3d(to_sun, scale_vec3d(normalize_vec3d(cross_vec3d(to_sun, {0, 0, 1})), 0.3));
+    const vec3d from =
+        add_vec3d(to_sun, scale_vec3d(normalize_vec3d(cross_vec3d(to_sun, {0, 0, 1})), 0.3));
     look_at(first_spacecraft_target + 3, from, view_distance_for(6000 * km()));
     const image_buffer frame = harness.render();
     EXPECT_EQ(compare_with_reference("spacecraft_voyager_neptune", frame, 3), "");

@@ -51,17 +51,18 @@ TEST(spacecraft_trajectory, reader_scales_to_parsecs_and_skips_what_it_cannot_us
 }
 
 TEST(spacecraft_trajectory, interpolation_between_around_and_beyond_the_samples) {
-    const trajectory t = {{10, 0, 0, 0}, {20, 10, 0, 0}, {20, 99, 0, 0}, {30, 20, 10, 0}, {40, 0, 0, 0}};
+    const trajectory t = {
+        {10, 0, 0, 0}, {20, 10, 0, 0}, {20, 99, 0, 0}, {30, 20, 10, 0}, {40, 0, 0, 0}};
     struct probe {
         double jd;
         double x, y;
     } probes[] = {
-        {5, 0, 0},       // before the start: the first sample
-        {10, 0, 0},      // a sample's own date
-        {15, 5, 0},      // halfway
-        {25, 59.5, 5},   // after the repeated date, from its second sample
-        {30, 20, 10},    // a sample found by the search
-        {45, 0, 0},      // after the end: the last sample
+        {5, 0, 0},      // before the start: the first sample
+        {10, 0, 0},     // a sample's own date
+        {15, 5, 0},     // halfway
+        {25, 59.5, 5},  // after the repeated date, from its second sample
+        {30, 20, 10},   // a sample found by the search
+        {45, 0, 0},     // after the end: the last sample
     };
     for (const probe& p : probes) {
         const vec3d v = trajectory_position(t, p.jd);
@@ -69,7 +70,8 @@ TEST(spacecraft_trajectory, interpolation_between_around_and_beyond_the_samples)
         EXPECT_DOUBLE_EQ(v.y, p.y) << p.jd;
     }
     // Samples of one date give no interval: no 0/0 in between.
-    const trajectory same = {{10, 0, 0, 0}, {20, 1, 0, 0}, {20, 2, 0, 0}, {20, 3, 0, 0}, {30, 4, 0, 0}};
+    const trajectory same = {
+        {10, 0, 0, 0}, {20, 1, 0, 0}, {20, 2, 0, 0}, {20, 3, 0, 0}, {30, 4, 0, 0}};
     for (double jd = 10; jd <= 30; jd += 0.5) {
         const vec3d v = trajectory_position(same, jd);
         EXPECT_TRUE(std::isfinite(v.x)) << jd;
@@ -89,7 +91,8 @@ TEST(spacecraft_trajectory, fades_of_the_line_and_the_label) {
     EXPECT_EQ(spacecraft_label_alpha(true, 0.01, 1), 0);
     EXPECT_FLOAT_EQ(spacecraft_label_alpha(true, 0.0225, 0), 0.5f);
     EXPECT_EQ(spacecraft_label_alpha(false, 1, model_visible_q), 0);
-    EXPECT_FLOAT_EQ(spacecraft_label_alpha(false, 1, model_visible_q + 0.0003035478900983435 / 4), 0.25f);
+    EXPECT_FLOAT_EQ(spacecraft_label_alpha(false, 1, model_visible_q + 0.0003035478900983435 / 4),
+                    0.25f);
     EXPECT_FLOAT_EQ(spacecraft_label_alpha(false, 1, 1), 1);
 }
 
@@ -128,7 +131,7 @@ TEST(spacecraft_records, a_craft_without_samples_stays_at_the_origin_and_is_not_
     EXPECT_TRUE(spacecraft_has_trajectory(2));
     EXPECT_DOUBLE_EQ(spacecraft_position(2).x, 2);
     EXPECT_FALSE(spacecraft_has_trajectory(7));
-    EXPECT_STREQ(spacecraft_name(2).english, "Voyager I");
-    EXPECT_STREQ(spacecraft_name(4).japanese, "カッシーニ");
+    EXPECT_STREQ(spacecraft_names(2).english, "Voyager I");
+    EXPECT_STREQ(spacecraft_names(4).japanese, "カッシーニ");
     set_spacecraft_trajectory(2, {});
 }

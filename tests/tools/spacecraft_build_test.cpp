@@ -17,7 +17,8 @@
 namespace {
 
 bool read(model_3ds& m, const std::string& bytes) {
-    return read_3ds_model_bytes(m, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return read_3ds_model_bytes(m, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                bytes.size());
 }
 
 bool indices_hold(const model_3ds& m) {
@@ -55,7 +56,8 @@ TEST(spacecraft_models, each_model_reads_back_as_built) {
     const struct {
         const char* name;
         model_spec_3ds spec;
-    } models[] = {{"Pioneer", pioneer_model()}, {"Voyager", voyager_model()}, {"Cassini", cassini_model()}};
+    } models[] = {
+        {"Pioneer", pioneer_model()}, {"Voyager", voyager_model()}, {"Cassini", cassini_model()}};
     for (const auto& m : models) {
         model_3ds model;
         ASSERT_TRUE(read(model, encode_3ds(m.spec))) << m.name;
@@ -128,7 +130,9 @@ TEST(trajectory_builder, lambert_arc_of_a_published_example) {
     vec3d v0;
     const vec3d v_inf{0.004, 0.008, 0.002};
     ASSERT_TRUE(velocity_for_asymptote({5, 1, 0}, v_inf, sun_mu_au3_per_day2(), v0));
-    EXPECT_NEAR(length_vec3d(subtract_vec3d(outgoing_asymptote({5, 1, 0}, v0, sun_mu_au3_per_day2()), v_inf)), 0, 1e-10);
+    EXPECT_NEAR(length_vec3d(subtract_vec3d(
+                    outgoing_asymptote({5, 1, 0}, v0, sun_mu_au3_per_day2()), v_inf)),
+                0, 1e-10);
 }
 
 TEST(trajectory_builder, arcs_meet_each_planet_within_its_sphere_of_influence) {
@@ -140,9 +144,11 @@ TEST(trajectory_builder, arcs_meet_each_planet_within_its_sphere_of_influence) {
             const vec3d planet = planet_au(e.planet, e.jd);
             const double r = length_vec3d(planet);
             const double d = length_vec3d(subtract_vec3d(b.position(e.jd), planet));
-            EXPECT_LT(d, sphere_of_influence_au(e.planet, r)) << m.name << " at planet " << e.planet;
+            EXPECT_LT(d, sphere_of_influence_au(e.planet, r))
+                << m.name << " at planet " << e.planet;
             // The closest approach is the published one.
-            EXPECT_NEAR(d * 149597870.7, e.periapsis_km, 1.0) << m.name << " at planet " << e.planet;
+            EXPECT_NEAR(d * 149597870.7, e.periapsis_km, 1.0)
+                << m.name << " at planet " << e.planet;
         }
         // Dates ascend, positions are finite, and the craft starts at the Earth.
         ASSERT_FALSE(b.samples.empty());
@@ -151,7 +157,8 @@ TEST(trajectory_builder, arcs_meet_each_planet_within_its_sphere_of_influence) {
             const vec3d& p = b.samples[i].position_au;
             ASSERT_TRUE(std::isfinite(p.x + p.y + p.z)) << m.name;
         }
-        EXPECT_LT(length_vec3d(subtract_vec3d(b.samples[0].position_au, planet_au(2, m.launch_jd))), 1e-9);
+        EXPECT_LT(length_vec3d(subtract_vec3d(b.samples[0].position_au, planet_au(2, m.launch_jd))),
+                  1e-9);
         // Between two samples the straight line stays near the flown path.
         for (std::size_t i = 1; i < b.samples.size(); i += 7) {
             const trajectory_point& s0 = b.samples[i - 1];
@@ -179,7 +186,8 @@ TEST(trajectory_builder, far_out_the_craft_are_where_they_were_reported) {
         {0, jd(2002, 7, 1), 80, 2},
     };
     for (const check& c : checks) {
-        const built_trajectory b = build_trajectory(missions[static_cast<std::size_t>(c.craft)], planet_au);
+        const built_trajectory b =
+            build_trajectory(missions[static_cast<std::size_t>(c.craft)], planet_au);
         ASSERT_TRUE(b.ok);
         EXPECT_NEAR(length_vec3d(b.position(c.jd)), c.published_au, c.tolerance_au)
             << missions[static_cast<std::size_t>(c.craft)].name;
@@ -189,7 +197,8 @@ TEST(trajectory_builder, far_out_the_craft_are_where_they_were_reported) {
     ASSERT_TRUE(cassini.ok);
     const double end = cassini.samples.back().jd;
     EXPECT_NEAR(end, julian_date_from_calendar(2017, 9, 15, 10, 32, 0), 1e-6);
-    EXPECT_LT(length_vec3d(subtract_vec3d(cassini.samples.back().position_au, planet_au(5, end))), 0.05);
+    EXPECT_LT(length_vec3d(subtract_vec3d(cassini.samples.back().position_au, planet_au(5, end))),
+              0.05);
 }
 
 TEST(trajectory_builder, a_written_trajectory_reads_back_in_parsecs) {

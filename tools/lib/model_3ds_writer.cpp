@@ -24,7 +24,8 @@ std::string c_string(const std::string& text) {
 
 std::string colour_chunk(std::uint16_t id, const std::array<float, 3>& c) {
     std::string bytes;
-    for (const float v : c) bytes += static_cast<char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    for (const float v : c)
+        bytes += static_cast<char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
     return chunk(id, chunk(0x0011, bytes));
 }
 
@@ -48,7 +49,8 @@ std::string material_chunk(const material_spec_3ds& m) {
     return chunk(0xAFFF, body);
 }
 
-std::string object_chunk(const mesh_part_3ds& part, const std::vector<material_spec_3ds>& materials) {
+std::string object_chunk(const mesh_part_3ds& part,
+                         const std::vector<material_spec_3ds>& materials) {
     std::string vertices;
     append_le_u16(vertices, static_cast<std::uint16_t>(part.vertices.size()));
     for (const vec3f& v : part.vertices) {
@@ -104,7 +106,8 @@ vec3d at(const vec3d& base, const frame& f, double along, double radius, double 
 }
 
 std::uint16_t add_point(mesh_part_3ds& part, const vec3d& p) {
-    part.vertices.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+    part.vertices.push_back(
+        {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
     return static_cast<std::uint16_t>(part.vertices.size() - 1);
 }
 
@@ -123,7 +126,8 @@ void add_triangle(mesh_part_3ds& part, int material, std::uint16_t a, std::uint1
 }
 
 vec3d centroid(const mesh_part_3ds& part, std::uint16_t a, std::uint16_t b, std::uint16_t c) {
-    return scale_vec3d(add_vec3d(add_vec3d(point(part, a), point(part, b)), point(part, c)), 1.0 / 3);
+    return scale_vec3d(add_vec3d(add_vec3d(point(part, a), point(part, b)), point(part, c)),
+                       1.0 / 3);
 }
 
 // Faces of a closed convex solid, wound away from its centre.
@@ -230,7 +234,8 @@ void add_box(mesh_part_3ds& part, int material, const vec3d& centre, const vec3d
             for (int i = 0; i < 4; ++i) {
                 const double ss = (i == 1 || i == 2) ? hs : -hs;
                 const double tt = (i >= 2) ? ht : -ht;
-                k[i] = add_point(part, add_vec3d(c, add_vec3d(scale_vec3d(s, ss), scale_vec3d(t, tt))));
+                k[i] = add_point(part,
+                                 add_vec3d(c, add_vec3d(scale_vec3d(s, ss), scale_vec3d(t, tt))));
             }
             add_triangle(part, material, k[0], k[1], k[2], n, 0);
             add_triangle(part, material, k[0], k[2], k[3], n, 0);
@@ -245,7 +250,8 @@ void add_dish(mesh_part_3ds& part, int material, const vec3d& base, const vec3d&
     for (int r = 1; r <= rings; ++r) {
         const double rho = radius * r / rings;
         const double along = depth * (rho / radius) * (rho / radius);
-        for (int i = 0; i < segments; ++i) add_point(part, at(base, f, along, rho, two_pi * i / segments));
+        for (int i = 0; i < segments; ++i)
+            add_point(part, at(base, f, along, rho, two_pi * i / segments));
     }
     // The inner surface faces the opening: toward the focus, which lies on the axis.
     const vec3d focus = add_vec3d(base, scale_vec3d(f.axis, radius * radius / (4 * depth)));
@@ -254,11 +260,15 @@ void add_dish(mesh_part_3ds& part, int material, const vec3d& base, const vec3d&
     };
     for (int i = 0; i < segments; ++i) {
         const std::uint16_t a = ring(1, i), b = ring(1, i + 1);
-        add_triangle(part, material, apex, a, b, subtract_vec3d(focus, centroid(part, apex, a, b)), 1);
+        add_triangle(part, material, apex, a, b, subtract_vec3d(focus, centroid(part, apex, a, b)),
+                     1);
         for (int r = 1; r < rings; ++r) {
-            const std::uint16_t p = ring(r, i), q = ring(r, i + 1), s = ring(r + 1, i), t = ring(r + 1, i + 1);
-            add_triangle(part, material, p, s, t, subtract_vec3d(focus, centroid(part, p, s, t)), 1);
-            add_triangle(part, material, p, t, q, subtract_vec3d(focus, centroid(part, p, t, q)), 1);
+            const std::uint16_t p = ring(r, i), q = ring(r, i + 1), s = ring(r + 1, i),
+                                t = ring(r + 1, i + 1);
+            add_triangle(part, material, p, s, t, subtract_vec3d(focus, centroid(part, p, s, t)),
+                         1);
+            add_triangle(part, material, p, t, q, subtract_vec3d(focus, centroid(part, p, t, q)),
+                         1);
         }
     }
 }

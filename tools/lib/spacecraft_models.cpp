@@ -13,10 +13,14 @@ enum : int { white = 0, gold = 1, metal = 2, dark = 3, grey = 4 };
 std::vector<material_spec_3ds> craft_materials() {
     std::vector<material_spec_3ds> m(5);
     m[white] = {"White paint", {0.3f, 0.3f, 0.3f}, {0.92f, 0.92f, 0.88f}, {1, 1, 1}, 10, 20, true};
-    m[gold] = {"Gold foil", {0.3f, 0.22f, 0.08f}, {0.85f, 0.63f, 0.22f}, {1, 0.9f, 0.6f}, 60, 50, false};
-    m[metal] = {"Boom metal", {0.25f, 0.25f, 0.25f}, {0.62f, 0.62f, 0.64f}, {1, 1, 1}, 30, 40, false};
-    m[dark] = {"RTG fins", {0.1f, 0.1f, 0.1f}, {0.28f, 0.27f, 0.26f}, {0.5f, 0.5f, 0.5f}, 10, 10, false};
-    m[grey] = {"Bus blanket", {0.2f, 0.2f, 0.2f}, {0.48f, 0.48f, 0.5f}, {0.8f, 0.8f, 0.8f}, 15, 20, false};
+    m[gold] = {"Gold foil", {0.3f, 0.22f, 0.08f}, {0.85f, 0.63f, 0.22f}, {1, 0.9f, 0.6f}, 60, 50,
+               false};
+    m[metal] = {"Boom metal", {0.25f, 0.25f, 0.25f}, {0.62f, 0.62f, 0.64f}, {1, 1, 1}, 30, 40,
+                false};
+    m[dark] = {"RTG fins", {0.1f, 0.1f, 0.1f}, {0.28f, 0.27f, 0.26f}, {0.5f, 0.5f, 0.5f}, 10, 10,
+               false};
+    m[grey] = {"Bus blanket", {0.2f, 0.2f, 0.2f}, {0.48f, 0.48f, 0.5f}, {0.8f, 0.8f, 0.8f}, 15, 20,
+               false};
     return m;
 }
 
@@ -50,7 +54,8 @@ model_spec_3ds pioneer_model() {
     for (const double angle : {90.0, 210.0}) {
         add_rod(booms, metal, radial(angle, 0.6, 0.48), radial(angle, 2.4, 0.48), 0.03);
         for (const double r : {2.0, 2.7})
-            add_prism(rtg, dark, radial(angle, r - 0.3, 0.48), radial(angle, 1, 0), 0.19, 0.6, 12, true);
+            add_prism(rtg, dark, radial(angle, r - 0.3, 0.48), radial(angle, 1, 0), 0.19, 0.6, 12,
+                      true);
     }
     add_rod(booms, metal, radial(330, 0.6, 0.48), radial(330, 6.6, 0.48), 0.02);
     add_box(booms, metal, radial(330, 6.6, 0.48), {0.08, 0.08, 0.08});
@@ -96,7 +101,8 @@ model_spec_3ds cassini_model() {
     add_prism(stack, grey, {0, 0, -3.0}, {0, 0, 1}, 0.8, 0.6, 12, false);
     add_prism(stack, gold, {0, 0, -2.4}, {0, 0, 1}, 0.68, 3.9, 24, true);
     add_prism(stack, grey, {0, 0, 1.5}, {0, 0, 1}, 0.75, 0.5, 12, false);
-    for (const double x : {-0.35, 0.35}) add_cone(stack, metal, {x, 0, 2.0}, {0, 0, 1}, 0.12, 0.3, 0.8, 12);
+    for (const double x : {-0.35, 0.35})
+        add_cone(stack, metal, {x, 0, 2.0}, {0, 0, 1}, 0.12, 0.3, 0.8, 12);
     // Three generators around the lower end, the magnetometer boom (11 m in flight, shortened)
     // and the Huygens probe on its side.
     mesh_part_3ds rtg = part("RTG");

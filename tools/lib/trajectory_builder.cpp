@@ -25,16 +25,28 @@ double mu_from_km3_s2(double mu) {
 // GM in km^3/s^2: the Sun (IAU 2015 nominal), the planets with their satellites from JPL
 // DE440 (Park et al. 2021); the Earth alone, as a launch and flyby happen close to it.
 constexpr double sun_mu_km3_s2 = 1.3271244e11;
-constexpr std::array<double, 9> planet_mu_km3_s2 = {
-    22031.868551, 324858.592, 398600.435507, 42828.375816, 126712764.1,
-    37940584.8418, 5794556.4, 6836527.10058, 975.5};
+constexpr std::array<double, 9> planet_mu_km3_s2 = {22031.868551, 324858.592,    398600.435507,
+                                                    42828.375816, 126712764.1,   37940584.8418,
+                                                    5794556.4,    6836527.10058, 975.5};
 
-vec3d add(const vec3d& a, const vec3d& b) { return add_vec3d(a, b); }
-vec3d sub(const vec3d& a, const vec3d& b) { return subtract_vec3d(a, b); }
-vec3d mul(const vec3d& v, double s) { return scale_vec3d(v, s); }
-double dot(const vec3d& a, const vec3d& b) { return dot_vec3d(a, b); }
-double norm(const vec3d& v) { return length_vec3d(v); }
-vec3d unit(const vec3d& v) { return normalize_vec3d(v); }
+vec3d add(const vec3d& a, const vec3d& b) {
+    return add_vec3d(a, b);
+}
+vec3d sub(const vec3d& a, const vec3d& b) {
+    return subtract_vec3d(a, b);
+}
+vec3d mul(const vec3d& v, double s) {
+    return scale_vec3d(v, s);
+}
+double dot(const vec3d& a, const vec3d& b) {
+    return dot_vec3d(a, b);
+}
+double norm(const vec3d& v) {
+    return length_vec3d(v);
+}
+vec3d unit(const vec3d& v) {
+    return normalize_vec3d(v);
+}
 
 double stumpff_c(double z) {
     if (z > 1e-8) return (1 - std::cos(std::sqrt(z))) / z;
@@ -305,8 +317,7 @@ bool velocity_for_asymptote(const vec3d& r0, const vec3d& v_infinity, double mu,
             vec3d w = v;
             (j == 0 ? w.x : j == 1 ? w.y : w.z) += h;
             const vec3d d = sub(outgoing_asymptote(r0, w, mu), v_infinity);
-            for (int i = 0; i < 3; ++i)
-                jacobian[i][j] = (component(d, i) - component(miss, i)) / h;
+            for (int i = 0; i < 3; ++i) jacobian[i][j] = (component(d, i) - component(miss, i)) / h;
         }
         const double b[3] = {-miss.x, -miss.y, -miss.z};
         double step[3] = {0, 0, 0};
@@ -323,27 +334,63 @@ std::vector<mission_spec> published_missions() {
     // the heliocentric speeds NASA gives for the 2000s and 2020s.
     const double end = jd_utc(2100, 1, 1, 0, 0);
     std::vector<mission_spec> m(5);
-    m[0] = {"Pioneer 10", "Pioneer10.pth", jd_utc(1972, 3, 3, 1, 49),
-            {{4, jd_utc(1973, 12, 4, 2, 26), 132252}}, 78.8, 25.9, 11.1, 0, 0, end};
-    m[1] = {"Pioneer 11", "Pioneer11.pth", jd_utc(1973, 4, 6, 2, 11),
+    m[0] = {"Pioneer 10",
+            "Pioneer10.pth",
+            jd_utc(1972, 3, 3, 1, 49),
+            {{4, jd_utc(1973, 12, 4, 2, 26), 132252}},
+            78.8,
+            25.9,
+            11.1,
+            0,
+            0,
+            end};
+    m[1] = {"Pioneer 11",
+            "Pioneer11.pth",
+            jd_utc(1973, 4, 6, 2, 11),
             {{4, jd_utc(1974, 12, 3, 5, 21), 114500}, {5, jd_utc(1979, 9, 1, 16, 31), 81000}},
-            282.8, -8.6, 10.6, 0, 0, end};
-    m[2] = {"Voyager I", "Voyager_I.pth", jd_utc(1977, 9, 5, 12, 56),
+            282.8,
+            -8.6,
+            10.6,
+            0,
+            0,
+            end};
+    m[2] = {"Voyager I",
+            "Voyager_I.pth",
+            jd_utc(1977, 9, 5, 12, 56),
             {{4, jd_utc(1979, 3, 5, 12, 5), 348890}, {5, jd_utc(1980, 11, 12, 23, 46), 184300}},
-            258.25, 12.0, 16.6, 0, 0, end};
-    m[3] = {"Voyager II", "Voyager_II.pth", jd_utc(1977, 8, 20, 14, 29),
+            258.25,
+            12.0,
+            16.6,
+            0,
+            0,
+            end};
+    m[3] = {"Voyager II",
+            "Voyager_II.pth",
+            jd_utc(1977, 8, 20, 14, 29),
             {{4, jd_utc(1979, 7, 9, 22, 29), 721670},
              {5, jd_utc(1981, 8, 25, 3, 24), 161000},
              {6, jd_utc(1986, 1, 24, 17, 59), 107000},
              {7, jd_utc(1989, 8, 25, 3, 56), 29240}},
-            300.0, -57.5, 14.9, 0, 0, end};
-    m[4] = {"Cassini", "Cassini.pth", jd_utc(1997, 10, 15, 8, 43),
+            300.0,
+            -57.5,
+            14.9,
+            0,
+            0,
+            end};
+    m[4] = {"Cassini",
+            "Cassini.pth",
+            jd_utc(1997, 10, 15, 8, 43),
             {{1, jd_utc(1998, 4, 26, 13, 45), 6052 + 284},
              {1, jd_utc(1999, 6, 24, 20, 30), 6052 + 623},
              {2, jd_utc(1999, 8, 18, 3, 28), 6371 + 1171},
              {4, jd_utc(2000, 12, 30, 10, 5), 9.7e6},
              {5, jd_utc(2004, 7, 1, 2, 48), 80230}},
-            0, 0, 0, jd_utc(2017, 9, 15, 10, 32), 3.0e6, jd_utc(2017, 9, 15, 10, 32)};
+            0,
+            0,
+            0,
+            jd_utc(2017, 9, 15, 10, 32),
+            3.0e6,
+            jd_utc(2017, 9, 15, 10, 32)};
     return m;
 }
 
@@ -376,9 +423,9 @@ built_trajectory build_trajectory(const mission_spec& mission, const planet_posi
     const bool orbiter = mission.orbit_end_jd > 0;
     vec3d escape_v;
     if (!orbiter) {
-        const vec3d v_inf = mul(equatorial_to_ecliptic_direction(mission.asymptote_ra_deg,
-                                                                 mission.asymptote_dec_deg),
-                                mission.asymptote_speed_km_s * seconds_per_day / km_per_au);
+        const vec3d v_inf = mul(
+            equatorial_to_ecliptic_direction(mission.asymptote_ra_deg, mission.asymptote_dec_deg),
+            mission.asymptote_speed_km_s * seconds_per_day / km_per_au);
         if (!velocity_for_asymptote(r, v_inf, mu, escape_v)) {
             out.error = "no escape hyperbola toward the asymptote";
             return out;
@@ -392,7 +439,8 @@ built_trajectory build_trajectory(const mission_spec& mission, const planet_posi
         const vec3d v_in = sub(arrival_v[i], vp);
         const double rh = norm(planets(e.planet, e.jd));
         if (i + 1 < mission.encounters.size() || !orbiter) {
-            const vec3d v_out = sub(i + 1 < mission.encounters.size() ? departure_v[i + 1] : escape_v, vp);
+            const vec3d v_out =
+                sub(i + 1 < mission.encounters.size() ? departure_v[i + 1] : escape_v, vp);
             passes.push_back(make_pass(e.planet, e.jd, e.periapsis_km, v_in, &v_out, 0, rh));
         } else {
             passes.push_back(make_pass(e.planet, e.jd, e.periapsis_km, v_in, nullptr,
@@ -402,7 +450,8 @@ built_trajectory build_trajectory(const mission_spec& mission, const planet_posi
     const double end_jd = orbiter ? mission.orbit_end_jd : mission.end_jd;
     const planet_pass capture = orbiter ? passes.back() : planet_pass{};
     auto heliocentric = [legs, orbiter, capture, escape_v, last, planets](double jd) {
-        if (orbiter && jd >= last.jd) return add(planets(capture.planet, jd), pass_offset(capture, jd));
+        if (orbiter && jd >= last.jd)
+            return add(planets(capture.planet, jd), pass_offset(capture, jd));
         for (const leg& l : legs)
             if (jd <= l.t1) return propagate_conic(l.r0, l.v0, sun_mu_au3_per_day2(), jd - l.t0);
         return propagate_conic(planets(last.planet, last.jd), escape_v, sun_mu_au3_per_day2(),

@@ -33,7 +33,7 @@ bool velocity_for_asymptote(const vec3d& r0, const vec3d& v_infinity, double mu,
 
 struct encounter_spec {
     int planet = 0;
-    double jd = 0;           // closest approach
+    double jd = 0;            // closest approach
     double periapsis_km = 0;  // distance from the planet's centre
 };
 
