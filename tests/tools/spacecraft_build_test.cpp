@@ -46,6 +46,18 @@ vec3d planet_au(int planet, double jd) {
     return scale_vec3d(planet_position(planet), 1.0 / static_cast<double>(astro_units().au_in_pc));
 }
 
+// Built once: the builder is slow in the sanitizer builds.
+const std::vector<built_trajectory>& built_missions() {
+    static const std::vector<built_trajectory> built = [] {
+        init_planet_elements();
+        std::vector<built_trajectory> all;
+        for (const mission_spec& m : published_missions())
+            all.push_back(build_trajectory(m, planet_au));
+        return all;
+    }();
+    return built;
+}
+
 double jd(int y, int m, int d) {
     return julian_date_from_calendar(y, m, d, 0, 0, 0);
 }
@@ -136,9 +148,10 @@ TEST(trajectory_builder, lambert_arc_of_a_published_example) {
 }
 
 TEST(trajectory_builder, arcs_meet_each_planet_within_its_sphere_of_influence) {
-    init_planet_elements();
-    for (const mission_spec& m : published_missions()) {
-        const built_trajectory b = build_trajectory(m, planet_au);
+    const std::vector<mission_spec> missions = published_missions();
+    for (std::size_t i = 0; i < missions.size(); ++i) {
+        const mission_spec& m = missions[i];
+        const built_trajectory& b = built_missions()[i];
         ASSERT_TRUE(b.ok) << m.name << ": " << b.error;
         for (const encounter_spec& e : m.encounters) {
             const vec3d planet = planet_au(e.planet, e.jd);
@@ -173,7 +186,6 @@ TEST(trajectory_builder, arcs_meet_each_planet_within_its_sphere_of_influence) {
 }
 
 TEST(trajectory_builder, far_out_the_craft_are_where_they_were_reported) {
-    init_planet_elements();
     const std::vector<mission_spec> missions = published_missions();
     // NASA's published heliocentric distances (AU); the errors of the patched conics are
     // printed by build_spacecraft and stated in the README.
@@ -186,14 +198,13 @@ TEST(trajectory_builder, far_out_the_craft_are_where_they_were_reported) {
         {0, jd(2002, 7, 1), 80, 2},
     };
     for (const check& c : checks) {
-        const built_trajectory b =
-            build_trajectory(missions[static_cast<std::size_t>(c.craft)], planet_au);
+        const built_trajectory& b = built_missions()[static_cast<std::size_t>(c.craft)];
         ASSERT_TRUE(b.ok);
         EXPECT_NEAR(length_vec3d(b.position(c.jd)), c.published_au, c.tolerance_au)
             << missions[static_cast<std::size_t>(c.craft)].name;
     }
     // Cassini stays with Saturn to the end of its mission.
-    const built_trajectory cassini = build_trajectory(missions[4], planet_au);
+    const built_trajectory& cassini = built_missions()[4];
     ASSERT_TRUE(cassini.ok);
     const double end = cassini.samples.back().jd;
     EXPECT_NEAR(end, julian_date_from_calendar(2017, 9, 15, 10, 32, 0), 1e-6);
