@@ -36,6 +36,9 @@ bool valid_group(int group) {
 
 std::array<vec3d, star_point_count> star_points{};
 
+// Spacecraft rows wait for their trajectories; the other rows are always there.
+std::array<std::atomic<bool>, target_count> craft_ready{};
+
 }  // namespace
 
 int target_planet_of(const target_record& t) {
@@ -93,8 +96,20 @@ int current_target_id() {
     return settings.current_target_id.load();
 }
 
-bool set_current_target_id(int id) {
+bool target_available(int id) {
     if (id < 0 || id >= target_count) return false;
+    const std::size_t i = static_cast<std::size_t>(id);
+    return target_table[i].target_kind != target_spacecraft || craft_ready[i].load();
+}
+
+void set_target_available(int id, bool available) {
+    if (id < 0 || id >= target_count) return;
+    craft_ready[static_cast<std::size_t>(id)].store(available);
+}
+
+bool set_current_target_id(int id) {
+    // A craft whose trajectory file was missing has no place to follow.
+    if (!target_available(id)) return false;
     settings.current_target_id.store(id);
     return true;
 }

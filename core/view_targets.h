@@ -42,7 +42,14 @@ vec3d deep_sky_point(int index);
 void set_deep_sky_point(int index, const vec3d& position_pc);
 void set_galactic_center_viewpoint(const vec3d& position_pc);
 
-// The current target id (replicated). Ids outside 0..29 are ignored: the target stays.
+// Whether target id can be selected: a spacecraft only once its trajectory has samples (the
+// spacecraft loader says so); every other row always, whatever is set. False for an id outside
+// 0..29.
+bool target_available(int id);
+void set_target_available(int id, bool available);
+
+// The current target id (replicated). Ids outside 0..29, and a row that is not available, are
+// ignored: the target stays.
 int current_target_id();
 bool set_current_target_id(int id);
 const target_record& current_target_record();

@@ -7,6 +7,7 @@
 #include "core/configuration.h"
 #include "core/display_settings.h"
 #include "presentation/media_playback.h"
+#include "solar_system/spacecraft.h"
 
 namespace {
 
@@ -429,8 +430,13 @@ menu_list_sources default_menu_list_sources() {
         if (!media_list_entry(list, index, title, caption, kind)) return std::string();
         return title;
     };
-    // The spacecraft table plugs in here once it exists.
-    s.spacecraft_name = [](int, std::string&, std::string&) { return false; };
+    s.spacecraft_name = [](int k, std::string& english, std::string& japanese) {
+        if (k < 0 || k >= spacecraft_count) return false;
+        const spacecraft_name_pair names = spacecraft_names(k);
+        english = names.english;
+        japanese = names.japanese;
+        return true;
+    };
     return s;
 }
 

@@ -11,6 +11,7 @@
 #include "solar_system/orientations.h"
 #include "solar_system/planets.h"
 #include "solar_system/satellites.h"
+#include "solar_system/spacecraft.h"
 
 namespace {
 
@@ -117,8 +118,10 @@ void update_target_position() {
         case target_deep_sky:
             point = deep_sky_point(t.a);
             break;
+        case target_spacecraft:
+            point = spacecraft_position(t.a);
+            break;
         default:
-            // Spacecraft: not linked in yet; a missing entry sits at the origin.
             point = {};
             break;
     }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the image-reader and network receive fuzzers with clang in their own build directory and runs each for a
+# Builds the image-reader, network receive and 3DS model fuzzers with clang in their own build directory and runs each for a
 # bounded number of runs on a fresh seed corpus. Usage: tests/fuzz/run.sh [runs per target]
 # (FUZZ_BUILD_DIR overrides the build directory).
 set -euo pipefail
@@ -29,5 +29,10 @@ echo "== fuzz node receive: $runs runs =="
 "$build/node_seeds" "$build/corpus/node"
 "$build/fuzz_node_receive" -runs="$runs" -max_total_time="$seconds" -max_len=8192 -timeout=20 \
   -rss_limit_mb=2048 -artifact_prefix="$build/crash_node_" -print_final_stats=1 "$build/corpus/node" \
+  2>&1 | tail -n 15
+echo "== fuzz 3DS models: $runs runs =="
+"$build/model_seeds" "$build/corpus/3ds"
+"$build/fuzz_model_3ds" -runs="$runs" -max_total_time="$seconds" -max_len=65536 -timeout=20 \
+  -rss_limit_mb=2048 -artifact_prefix="$build/crash_3ds_" -print_final_stats=1 "$build/corpus/3ds" \
   2>&1 | tail -n 15
 echo "fuzzers: all clean"

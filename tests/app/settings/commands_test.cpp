@@ -11,6 +11,7 @@
 #include "recording_link.h"
 #include "solar_system/body_shapes.h"
 #include "solar_system/target_position.h"
+#include "solar_system/spacecraft.h"
 
 namespace {
 
@@ -137,6 +138,8 @@ TEST_F(commands_test, take_off_and_landing_replicate) {
 }
 
 TEST_F(commands_test, go_to_target_command_uses_the_redirection_table) {
+    // Row 1 is Cassini, which only a craft with a trajectory can be.
+    set_spacecraft_trajectory(4, {{2451545.0, 0, 0, 0}});
     set_view_distance(1e-3);
     run_menu_command(18, 1);
     EXPECT_EQ(current_target_id(), 19);

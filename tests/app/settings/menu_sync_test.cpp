@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "menu_fixture.h"
+#include "solar_system/spacecraft.h"
 
 namespace {
 
@@ -246,8 +247,10 @@ TEST_F(menu_sync_test, the_current_target_is_marked_in_one_target_menu_only) {
                         {19, {{menu_spacecraft_targets, 4}}},               // Cassini
                         {23, {{menu_star_targets, 3}}},                     // Castor
                         {29, {{menu_extragalactic_targets, 5}}}, {0, {}}};  // a free point: none
+    // Cassini can be followed once it has somewhere to be.
+    set_spacecraft_trajectory(4, {{2451545.0, 1, 0, 0}});
     for (const row& r : rows) {
-        set_current_target_id(r.target);
+        ASSERT_TRUE(set_current_target_id(r.target)) << r.target;
         sync_menu_states();
         EXPECT_EQ(marked_rows(), r.expected) << "target " << r.target;
     }

@@ -236,9 +236,10 @@ TEST_F(menu_tree_test, option_entries_carry_their_values) {
 }
 
 TEST_F(menu_tree_test, list_backed_menus_take_their_rows_from_the_lists) {
-    // Nothing in the lists: empty menus and no Main Menu rows for them.
+    // Nothing in the media lists: empty menus and no Main Menu rows for them; the five craft of
+    // the spacecraft table.
     EXPECT_EQ(in_scene_menu(menu_movies).size(), 0);
-    EXPECT_EQ(in_scene_menu(menu_trajectories).size(), 0);
+    EXPECT_EQ(in_scene_menu(menu_trajectories).size(), spacecraft_count);
     EXPECT_EQ(row_named(in_scene_menu(menu_main), "Movies"), -1);
 
     const std::vector<std::string> movies = {"Aurora", "Eclipse"}, audio = {"Narration"};
