@@ -91,7 +91,7 @@ void draw_earth(const view_state& state, bool landing_info) {
     const int atmosphere = settings.atmosphere_mode.load();
     if (atmosphere != 0)
         draw_atmosphere(atmosphere == 2, view_m * earth_radius_km * 1000, 8000 * m, 6,
-                        static_cast<float>(2.69e25 / m), config.atmosphere_intensity);
+                        static_cast<float>(2.69e25 / m), config.atmosphere_intensity, m);
 
     if (body_display_flag_set(0, body_flag_clouds) && body_textures.earth_cloud != 0) {
         glBindTexture(GL_TEXTURE_2D, body_textures.earth_cloud);
