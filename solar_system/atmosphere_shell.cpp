@@ -143,7 +143,10 @@ bool prepare_atmosphere_job(double E, double D, bool multiple, double ground_rad
         job.inner_angle = 0;
     } else {
         job.outer_angle = std::acos(std::clamp(top / q, -1.0, 1.0));
-        job.inner_angle = std::atan(ground_radius / top) - std::atan(ground_radius / q);
+        // Where the ray that grazes the ground enters the top: the outer pass then spans just
+        // the rim over the limb, the brightest and reddest part of the shell, and the cap
+        // takes the disc.
+        job.inner_angle = job.horizon_angle - std::acos(std::clamp(ground_radius / top, -1.0, 1.0));
     }
     job.table_eye_distance = table_scale > 0 ? q / table_scale : q;
     return true;

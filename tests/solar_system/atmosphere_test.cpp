@@ -295,6 +295,12 @@ TEST(sky_shell, every_thread_count_fills_the_same_grid) {
         (v.position.x > 0 ? day : night) += v.colour[2];
     }
     EXPECT_GT(day, 5 * night);
+    // Low over the limb where the terminator meets it, the sunlight has crossed the air
+    // edgewise: red leads there (column 16 lies along the terminator; the outer pass's
+    // first rows pass a few kilometres over the ground).
+    const sky_vertex& dusk = one.pass[0][1][16];
+    EXPECT_GT(dusk.colour[0], dusk.colour[2]);
+    EXPECT_GT(dusk.colour[0], 0.01f);
 }
 
 }  // namespace
