@@ -109,15 +109,23 @@ double moon_lit_fraction(const vec3d& moon, const vec3d& camera) {
     return (1 + dot_vec3d(to_sun, to_camera)) / 2;
 }
 
-// The Moon's texture is its albedo, a mid grey: lit once it would stay dimmer than the bright
+// The Moon's texture is its albedo, a dark grey: lit once it would stay dimmer than the bright
 // stars, while the eye sees the full Moon as a dazzling near-white disc. A second, additive
-// pass of the same lit globe (front faces only) doubles it.
-void brighten_moon_disc(double r) {
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
-    glDisable(GL_DEPTH_TEST);
+// pass of the same lit globe (in the frame the first left, scaled to the Moon) at twice the
+// texture's value triples it.
+void brighten_moon_disc() {
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT |
+                 GL_TEXTURE_BIT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 2.0f);
+    // Only where the first pass left the nearest surface: whichever way the frame turns the
+    // faces, the far hemisphere adds nothing.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
     const GLfloat no_ambient[4] = {0, 0, 0, 1};
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, no_ambient);
     glEnable(GL_LIGHTING);
@@ -130,10 +138,9 @@ void brighten_moon_disc(double r) {
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glPushMatrix();
-    glScaled(r, r, r);
     draw_sphere(false);
-    glPopMatrix();
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glPopAttrib();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     set_body_material();
@@ -164,8 +171,8 @@ void draw_moon(const view_state& state) {
     } else {
         glPushMatrix();
         apply_satellite_orientation(0, 180);
-        draw_moon_sphere(r);
-        brighten_moon_disc(r);
+        draw_moon_sphere(r);  // leaves the model-view scaled to the Moon's radius
+        brighten_moon_disc();
         if (settings.eclipse_bits.load() != 0) {
             glPushMatrix();
             draw_earth_shadow_on_moon(state);
@@ -174,7 +181,7 @@ void draw_moon(const view_state& state) {
         glPopMatrix();
         // The Sun's glow in a lesser form, as bright as the Moon is full.
         const double lit = moon_lit_fraction(satellite_position(0), state.effective_camera.position);
-        draw_sun_glow(0.5 * config.glare_size * r, static_cast<float>(0.5 * lit));
+        draw_sun_glow(0.6 * config.glare_size * r, static_cast<float>(0.6 * lit));
     }
     if (body_display_flag_set(1, body_flag_name)) {
         draw_sky_label(static_cast<float>(r * 1.41), config.special_object_name_size, state);
