@@ -174,18 +174,27 @@ TEST_F(sky_capture_test, nothing_shows_below_the_horizon_at_a_150_degree_field) 
     ASSERT_TRUE(look(link, port_for(2), evening_jd, {0, 0}, 150)) << display_program.output();
     const Window view = view_window();
     ASSERT_NE(view, 0u) << display_program.output();
-    const std::optional<picture> shot = settled_capture(x.display, view);
-    ASSERT_TRUE(shot.has_value());
-    keep_shot(*shot, "wide_horizon");
     // Below the compass labels (3 degrees down, within a few rows of the middle) the ground is
     // black: no star, label or line from below the horizon.
-    int lit = 0, lit_above = 0;
-    for (int y = 0; y < shot->height; ++y)
-        for (int x0 = 0; x0 < shot->width; ++x0) {
-            if (shot->brightness(x0, y) < 48) continue;
-            if (y > shot->height / 2 + 24) ++lit;
-            if (y < shot->height / 2 - 4) ++lit_above;
-        }
+    struct counts {
+        int below = 0, above = 0;
+    };
+    const auto count = [](const picture& p) {
+        counts c;
+        for (int y = 0; y < p.height; ++y)
+            for (int x0 = 0; x0 < p.width; ++x0) {
+                if (p.brightness(x0, y) < 48) continue;
+                if (y > p.height / 2 + 24) ++c.below;
+                if (y < p.height / 2 - 4) ++c.above;
+            }
+        return c;
+    };
+    // The sky drawn at the wide field (a slow start may show frames from before it came).
+    const std::optional<picture> shot =
+        settled_capture(x.display, view, [&](const picture& p) { return count(p).above > 20; });
+    ASSERT_TRUE(shot.has_value());
+    keep_shot(*shot, "wide_horizon");
+    const int lit = count(*shot).below, lit_above = count(*shot).above;
     EXPECT_EQ(lit, 0) << "something drawn below the horizon";
     EXPECT_GT(lit_above, 20) << "no stars above it either";
     finish(link);
