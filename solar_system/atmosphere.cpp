@@ -1,12 +1,9 @@
 #include "solar_system/atmosphere.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "core/configuration.h"
 #include "foundation/approx_exp.h"

@@ -80,10 +80,9 @@ int run_sky_workers(const atmosphere_job& job, sky_grid& grid, int count) {
     count = std::clamp(count, 1, 16);
     const int step = std::max(1, job.step);
     const int stride = count * step;
-    // Everything the workers read is built before they start.
+    // The circle table is built before the workers start (the table's own statics are built
+    // under the language's lock on first use).
     circle();
-    const float warm = atmosphere_colour({0, 0, 1}, {0, 0, 1}, {0, 0, 1}).x;
-    (void)warm;
     std::atomic<int> finished{0};
     std::vector<std::thread> workers;
     std::vector<int> left_over;
