@@ -11,6 +11,7 @@
 #include "deep_sky/celestial_grids.h"
 #include "deep_sky/constellations.h"
 #include "deep_sky/ngc_catalogue.h"
+#include "deep_sky/sky_planet_points.h"
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_sprites.h"
 #include "deep_sky/surface_sky.h"
@@ -52,6 +53,19 @@ void draw_celestial_sphere(view_state v) {
         glEnable(GL_CLIP_PLANE0);
     }
 
+    // Standing on a planet, the ground hides all below the horizon. Its bowl alone cannot at
+    // wide fields: the eye then stands behind and below the sphere's centre and sees past the
+    // bowl's rim, so everything is cut at the horizon plane as well.
+    const bool ground = v.target.target_kind == target_planet;
+    if (ground) {
+        glPushMatrix();
+        apply_horizon_frame(v);
+        const double horizon[4] = {0, 0, 1, 0};
+        glClipPlane(GL_CLIP_PLANE1, horizon);
+        glPopMatrix();
+        glEnable(GL_CLIP_PLANE1);
+    }
+
     const display_settings& f = settings;
     draw("project_stars_on_sphere", v, [&] { project_stars_on_sphere(v); });
     draw("draw_milky_way_background", v, [&] { draw_milky_way_background(v); });
@@ -70,7 +84,10 @@ void draw_celestial_sphere(view_state v) {
     if (planets) draw("draw_sun", v, [&] { draw_sun(vec3d{}, v, 1.0); });
     // The solar system's bodies and the near deep sky belong to a sky seen from near the Sun.
     if (length_vec3d(v.view_anchor) < 0.1) {
-        if (planets) draw("draw_planets_in_sky", v, [&] { draw_planets_in_sky(v); });
+        if (planets) {
+            draw("draw_planets_in_sky", v, [&] { draw_planets_in_sky(v); });
+            draw("draw_planet_points_in_sky", v, [&] { draw_planet_points_in_sky(v); });
+        }
         if (body_display_flag_set(1, body_flag_display))
             draw("draw_moon", v, [&] { draw_moon(v); });
         if (f.ngc_shown.load()) draw("draw_ngc_labels", v, [&] { draw_ngc_labels(v); });
@@ -79,6 +96,7 @@ void draw_celestial_sphere(view_state v) {
     draw("draw_star_labels_on_sphere", v, [&] { draw_star_labels_on_sphere(v); });
     if (f.star_display_bits.load() & 0x01)
         draw("draw_stars_on_sphere", v, [&] { draw_stars_on_sphere(v); });
+    if (ground) glDisable(GL_CLIP_PLANE1);
     draw("draw_surface_sky", v, [&] { draw_surface_sky(v); });
 
     if (clip.active) glDisable(GL_CLIP_PLANE0);

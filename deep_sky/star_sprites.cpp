@@ -186,20 +186,33 @@ std::vector<star_sprite_vertex> build_star_sprites(const star_eye_frame& frame, 
     for (const star_record& s : star_table) {
         if (s.point_state != wanted || !(s.sprite_size > 1)) continue;
         if (on_sphere && brightness_percent(s.brightness) < 8) continue;
-        // Eye space, so the quad faces the viewer without reading the modelview per sprite.
-        const vec3d e = add_vec3d(mat3d_mul_vec3d(frame.rotation, s.direction), frame.translation);
-        const double h = length_vec3d(e) * spread * s.sprite_size;
-        const int step = star_colour_step(table, s.temperature);
-        const float s0 = static_cast<float>(step) / 16, s1 = static_cast<float>(step + 1) / 16;
-        const float x0 = static_cast<float>(e.x - h), x1 = static_cast<float>(e.x + h);
-        const float y0 = static_cast<float>(e.y - h), y1 = static_cast<float>(e.y + h);
-        const float z = static_cast<float>(e.z);
-        out.push_back({s0, 0, x0, y0, z});
-        out.push_back({s1, 0, x1, y0, z});
-        out.push_back({s1, 1, x1, y1, z});
-        out.push_back({s0, 1, x0, y1, z});
+        append_star_sprite(out, frame, s.direction, s.sprite_size,
+                           star_colour_step(table, s.temperature), spread);
     }
     return out;
+}
+
+void append_star_sprite(std::vector<star_sprite_vertex>& out, const star_eye_frame& frame,
+                        const vec3d& direction, float sprite_size, int step, double spread) {
+    // Eye space, so the quad faces the viewer without reading the modelview per sprite.
+    const vec3d e = add_vec3d(mat3d_mul_vec3d(frame.rotation, direction), frame.translation);
+    const double h = length_vec3d(e) * spread * sprite_size;
+    const float s0 = static_cast<float>(step) / 16, s1 = static_cast<float>(step + 1) / 16;
+    const float x0 = static_cast<float>(e.x - h), x1 = static_cast<float>(e.x + h);
+    const float y0 = static_cast<float>(e.y - h), y1 = static_cast<float>(e.y + h);
+    const float z = static_cast<float>(e.z);
+    out.push_back({s0, 0, x0, y0, z});
+    out.push_back({s1, 0, x1, y0, z});
+    out.push_back({s1, 1, x1, y1, z});
+    out.push_back({s0, 1, x0, y1, z});
+}
+
+double star_sprite_spread() {
+    return sprite_spread();
+}
+
+void draw_star_sprites(const std::vector<star_sprite_vertex>& quads, float pixel_angle) {
+    draw_eye_space(quads, {}, star_marks_none, 1.0f, pixel_angle);
 }
 
 std::vector<star_sprite_vertex> build_space_sprites(const view_state& state, int far_layer) {

@@ -54,6 +54,14 @@ struct star_sprite_vertex {
 // also only stars of at least 8 per cent brightness.
 std::vector<star_sprite_vertex> build_star_sprites(const star_eye_frame& frame, std::uint8_t wanted,
                                                    bool on_sphere);
+// Appends the quad of one sprite of colour step `step` at direction (the frame's world units),
+// half its side spread x sprite_size x the eye distance.
+void append_star_sprite(std::vector<star_sprite_vertex>& out, const star_eye_frame& frame,
+                        const vec3d& direction, float sprite_size, int step, double spread);
+// The spread of the sprites (their half side per unit of size and eye distance).
+double star_sprite_spread();
+// Draws eye-space sprite quads as the stars are drawn (additively, the star texture).
+void draw_star_sprites(const std::vector<star_sprite_vertex>& quads, float pixel_angle);
 // The quads of one space layer.
 std::vector<star_sprite_vertex> build_space_sprites(const view_state& state, int far_layer);
 

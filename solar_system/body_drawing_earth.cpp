@@ -46,6 +46,8 @@ void draw_night_lights(const view_state& state) {
 }
 
 void draw_glint(const view_state& state, double m) {
+    // Without its ocean mask the highlight would lie on the land as well.
+    if (body_textures.earth_specular == 0) return;
     const vec3d earth = planet_position(2);
     const vec3f linear = fresnel_glint(earth, state.effective_camera.position, {},
                                        m * earth_radius_km * 1000, 10, 8000 * m, 2.69e25 / m, 1);
@@ -92,7 +94,7 @@ void draw_earth(const view_state& state, bool landing_info) {
     const int atmosphere = settings.atmosphere_mode.load();
     if (atmosphere != 0)
         draw_atmosphere(atmosphere == 2, view_m * earth_radius_km * 1000, 8000 * m, 6,
-                        static_cast<float>(2.69e25 / m), config.atmosphere_intensity);
+                        static_cast<float>(2.69e25 / m), config.atmosphere_intensity, m);
 
     if (body_display_flag_set(0, body_flag_clouds) && body_textures.earth_cloud != 0) {
         glBindTexture(GL_TEXTURE_2D, body_textures.earth_cloud);

@@ -97,6 +97,54 @@ void draw_moon_sphere(double r) {
     glEnable(GL_BLEND);
 }
 
+namespace {
+
+// Fraction of the Moon's disc in sunlight seen from the camera.
+double moon_lit_fraction(const vec3d& moon, const vec3d& camera) {
+    const vec3d to_sun = normalize_vec3d(scale_vec3d(moon, -1));
+    const vec3d to_camera = normalize_vec3d(subtract_vec3d(camera, moon));
+    return (1 + dot_vec3d(to_sun, to_camera)) / 2;
+}
+
+// The Moon's texture is its albedo, a dark grey: lit once it would stay dimmer than the bright
+// stars, while the eye sees the full Moon as a dazzling near-white disc. A second, additive
+// pass of the same lit globe (in the frame the first left, scaled to the Moon) at twice the
+// texture's value triples it.
+void brighten_moon_disc() {
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT |
+                 GL_TEXTURE_BIT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 2.0f);
+    // Only where the first pass left the nearest surface: whichever way the frame turns the
+    // faces, the far hemisphere adds nothing.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    const GLfloat no_ambient[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, no_ambient);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_NORMALIZE);
+    glColor3f(1, 1, 1);
+    const unsigned texture = body_textures.satellites[0];
+    if (texture != 0) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        enable_bound_texture();
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    draw_sphere(false);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glPopAttrib();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    set_body_material();
+}
+
+}  // namespace
+
 void draw_moon(const view_state& state) {
     light_from_sun(satellite_position(0));
     if (moon_skipped_in_sky(state.target)) return;
@@ -120,13 +168,17 @@ void draw_moon(const view_state& state) {
     } else {
         glPushMatrix();
         apply_satellite_orientation(0, 180);
-        draw_moon_sphere(r);
+        draw_moon_sphere(r);  // leaves the model-view scaled to the Moon's radius
+        brighten_moon_disc();
         if (settings.eclipse_bits.load() != 0) {
             glPushMatrix();
             draw_earth_shadow_on_moon(state);
             glPopMatrix();
         }
         glPopMatrix();
+        // The Sun's glow in a lesser form, as bright as the Moon is full.
+        const double lit = moon_lit_fraction(satellite_position(0), state.effective_camera.position);
+        draw_sun_glow(0.6 * config.glare_size * r, static_cast<float>(0.6 * lit));
     }
     if (body_display_flag_set(1, body_flag_name)) {
         draw_sky_label(static_cast<float>(r * 1.41), config.special_object_name_size, state);

@@ -114,7 +114,10 @@ TEST_F(sky_render, moon_overhead_by_magnification_and_target) {
     const box small = lit_bounds(true_size, 30);
     const image_buffer magnified = moon_overhead(3, target_earth_id);
     EXPECT_EQ(compare_with_reference("body_sky_moon_row3", magnified, 3), "");
-    const box large = lit_bounds(magnified, 30);
+    // The disc itself, without the fainter glow round it.
+    const box large = lit_bounds(magnified, 100);
+    // The brightest thing of the night sky: its lit face near white, not a mid grey.
+    EXPECT_GT(lit_bounds(magnified, 230).width(), 4);
     // About 0.52 degrees across, 0.00345 rad a pixel: 2.6 pixels, 26 with row 3.
     ASSERT_GT(small.width(), 0);
     EXPECT_LE(std::max(small.width(), small.height()), 5);

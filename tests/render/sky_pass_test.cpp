@@ -73,6 +73,7 @@ TEST_F(sky_pass_test, pass_draws_in_its_fixed_order_and_leaves_out_what_is_switc
                               "draw_horizontal_grid",
                               "draw_sun",
                               "draw_planets_in_sky",
+                              "draw_planet_points_in_sky",
                               "draw_moon",
                               "draw_ngc_labels",
                               "draw_constellation_names",
@@ -86,7 +87,8 @@ TEST_F(sky_pass_test, pass_draws_in_its_fixed_order_and_leaves_out_what_is_switc
                         "draw_surface_sky"};
     trace far_from_sun;
     for (const std::string& n : everything)
-        if (n != "draw_planets_in_sky" && n != "draw_moon" && n != "draw_ngc_labels" &&
+        if (n != "draw_planets_in_sky" && n != "draw_planet_points_in_sky" && n != "draw_moon" &&
+            n != "draw_ngc_labels" &&
             n != "draw_constellation_names" && n != "draw_sky_dome" &&
             n != "draw_ground_and_compass")
             far_from_sun.push_back(n);

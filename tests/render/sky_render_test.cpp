@@ -169,7 +169,8 @@ double row_of_altitude(double look, double a) {
 }  // namespace
 
 TEST_F(sky_render_test, ground_hides_the_lower_half_and_the_compass_stands_at_the_horizon) {
-    // Until the air has its colours the dome adds nothing: the picture is the same with it.
+    // Without air the sky above is the test sky alone; with it the dome's colours lie over it
+    // (the Sun is up at this date), and either way the ground hides all below the horizon.
     for (int atmosphere : {0, 1, 2}) {
         settings.atmosphere_mode = atmosphere;
         stand_on(target_earth, 4.85e-6, 180, 0, 45);  // looking north along the horizon
@@ -191,10 +192,11 @@ TEST_F(sky_render_test, ground_hides_the_lower_half_and_the_compass_stands_at_th
                     if (is_compass(p)) ++compass;
                 }
             }
-        EXPECT_EQ(sky_above, 320 * 118) << atmosphere;
         EXPECT_GT(compass, 20) << atmosphere;
         EXPECT_EQ(compass, lit_below) << atmosphere;
-        EXPECT_EQ(compare_with_reference("sky_ground_compass", image, 2), "") << atmosphere;
+        if (atmosphere != 0) continue;
+        EXPECT_EQ(sky_above, 320 * 118);
+        EXPECT_EQ(compare_with_reference("sky_ground_compass", image, 2), "");
     }
 }
 
