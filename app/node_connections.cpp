@@ -1,6 +1,8 @@
 #include "app/node_connections.h"
 
 #include <chrono>
+#include <memory>
+#include <variant>
 
 #include "platform/trace.h"
 
@@ -20,17 +22,223 @@ bool send_frame(node_entry& node, const std::vector<std::uint8_t>& frame) {
     return false;
 }
 
+// Connections waiting to take over at one time; more are closed at once.
+constexpr int max_waiting_connections = 4;
+// Messages a waiting controller may send before its ready command.
+constexpr std::size_t max_held_messages = 65536;
+
+using steady = std::chrono::steady_clock;
+
+std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(steady::now().time_since_epoch())
+        .count();
+}
+
+struct controller_connection {
+    socket_handle socket;
+    std::int64_t accepted_ms = 0;
+    std::atomic<std::int64_t> last_receive_ms{0};
+    bool active = false;     // guarded by the run's lock
+    bool displaced = false;  // guarded by the run's lock: a newer controller took over
+    std::atomic<bool> finished{false};
+    std::thread thread;
+};
+
+// What the connection threads of one listener share.
+struct listener_run {
+    node_listener& listener;
+    const node_listener_hooks& hooks;
+    std::mutex lock;
+    controller_connection* active = nullptr;
+};
+
+enum class read_end { done, closed, timed_out, woken };
+
+// Reads whole frames: the first byte of a frame may take as long as it likes (only a waiting
+// controller has a limit), the rest of the frame must follow within partial_frame_limit_ms.
+struct frame_reader {
+    controller_connection& c;
+    const socket_waker& waker;
+    int partial_limit_ms = 3000;
+    std::int64_t idle_deadline_ms = -1;  // -1: none
+    std::int64_t frame_deadline_ms = -1;
+
+    read_end read(std::uint8_t* data, std::size_t length) {
+        std::size_t got = 0;
+        while (got < length) {
+            const std::int64_t deadline = frame_deadline_ms >= 0 ? frame_deadline_ms : idle_deadline_ms;
+            int timeout = -1;
+            if (deadline >= 0) {
+                const std::int64_t left = deadline - now_ms();
+                if (left <= 0) return read_end::timed_out;
+                timeout = static_cast<int>(left);
+            }
+            switch (wait_readable(c.socket.fd, &waker, timeout)) {
+                case wait_result::ready:
+                    break;
+                case wait_result::timed_out:
+                    return read_end::timed_out;
+                case wait_result::woken:
+                    return read_end::woken;
+                case wait_result::failed:
+                    return read_end::closed;
+            }
+            const long n = receive_some(c.socket.fd, data + got, length - got);
+            if (n <= 0) return read_end::closed;
+            // A client that trickles a byte now and then cannot hold the port.
+            if (frame_deadline_ms < 0) frame_deadline_ms = now_ms() + partial_limit_ms;
+            c.last_receive_ms.store(now_ms());
+            got += static_cast<std::size_t>(n);
+        }
+        return read_end::done;
+    }
+    void frame_complete() { frame_deadline_ms = -1; }
+};
+
+bool is_ready_command(const node_message& m) {
+    const auto* command = std::get_if<command_message>(&m);
+    return command && command->code == node_command_ready;
+}
+
+bool apply_message(const node_message& m, const node_listener_hooks& hooks) {
+    if (!hooks.apply_lock) return dispatch_node_message(m, hooks.receivers);
+    std::lock_guard<std::mutex> hold(*hooks.apply_lock);
+    return dispatch_node_message(m, hooks.receivers);
+}
+
+// A waiting controller that has sent its start-up replaces the active one when that one has
+// gone quiet. True when it is now the active connection.
+// A link can die without closing, and a crashed host never says so.
+bool take_over(listener_run& run, controller_connection& c) {
+    std::lock_guard<std::mutex> hold(run.lock);
+    controller_connection* old = run.active;
+    if (old && now_ms() - old->last_receive_ms.load() < run.hooks.takeover_silence_ms) return false;
+    if (old) {
+        old->active = false;
+        old->displaced = true;
+        shutdown_socket(old->socket.fd);
+    }
+    run.active = &c;
+    c.active = true;
+    return true;
+}
+
+void serve_controller(listener_run& run, controller_connection& c) {
+    node_listener& listener = run.listener;
+    const node_listener_hooks& hooks = run.hooks;
+    set_tcp_nodelay(c.socket.fd);
+    set_keepalive(c.socket.fd, 2, 1, 3, 5000);
+    bool active = false;
+    {
+        std::lock_guard<std::mutex> hold(run.lock);
+        if (!run.active) {
+            run.active = &c;
+            c.active = active = true;
+        }
+    }
+    if (active) {
+        ++listener.connections;
+        if (hooks.on_connected) hooks.on_connected();
+    }
+    frame_reader reader{c, listener.waker, hooks.partial_frame_limit_ms};
+    if (!active) reader.idle_deadline_ms = c.accepted_ms + hooks.handshake_limit_ms;
+    std::vector<node_message> held;
+    node_loop_end end = node_loop_end::connection_lost;
+    std::uint8_t payload[max_node_payload];
+    for (;;) {
+        std::uint8_t length_bytes[4];
+        read_end got = reader.read(length_bytes, 4);
+        if (got != read_end::done) {
+            if (got == read_end::timed_out)
+                trace_line(active ? "controller connection closed: a message did not complete"
+                                  : "a second controller did not finish its start-up");
+            break;
+        }
+        const std::int32_t n = read_frame_length(length_bytes);
+        const frame_length_verdict verdict = classify_frame_length(n);
+        if (verdict == frame_length_verdict::connection_lost) break;
+        if (verdict == frame_length_verdict::corrupt) {
+            end = node_loop_end::corrupt_length;
+            break;
+        }
+        got = reader.read(payload, static_cast<std::size_t>(n));
+        if (got != read_end::done) {
+            if (got == read_end::timed_out)
+                trace_line("controller connection closed: a message did not complete");
+            break;
+        }
+        reader.frame_complete();
+        const auto message = decode_node_payload(payload, static_cast<std::size_t>(n));
+        if (!message) continue;
+        {
+            std::lock_guard<std::mutex> hold(run.lock);
+            active = c.active;
+        }
+        if (active) {
+            if (apply_message(*message, hooks)) {
+                end = node_loop_end::quit;
+                break;
+            }
+            continue;
+        }
+        if (held.size() >= max_held_messages) break;
+        held.push_back(*message);
+        if (!is_ready_command(*message)) continue;
+        if (!take_over(run, c)) {
+            trace_line("a second controller refused: the first is still sending");
+            break;
+        }
+        trace_line("a new controller takes over");
+        active = true;
+        reader.idle_deadline_ms = -1;
+        ++listener.connections;
+        if (hooks.on_connected) hooks.on_connected();
+        bool quit = false;
+        for (const node_message& m : held)
+            if (apply_message(m, hooks)) quit = true;
+        held.clear();
+        if (quit) {
+            end = node_loop_end::quit;
+            break;
+        }
+    }
+    bool report = false;
+    {
+        std::lock_guard<std::mutex> hold(run.lock);
+        if (run.active == &c) {
+            run.active = nullptr;
+            report = !c.displaced;
+        }
+        c.active = false;
+    }
+    c.socket.reset();
+    if (report && !listener.waker.woken() && hooks.on_disconnected) hooks.on_disconnected(end);
+    // After quit the listener ends with the program: nothing more is accepted.
+    if (end == node_loop_end::quit) listener.waker.wake();
+    c.finished = true;
+}
+
+void reap_finished(std::vector<std::unique_ptr<controller_connection>>& connections) {
+    for (auto it = connections.begin(); it != connections.end();) {
+        if ((*it)->finished.load()) {
+            (*it)->thread.join();
+            it = connections.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void listener_body(node_listener& listener, int requested_port, int listen_fd,
                    node_listener_hooks hooks) {
     socket_handle listening(listen_fd);
+    listener_run run{listener, hooks, {}, nullptr};
+    std::vector<std::unique_ptr<controller_connection>> connections;
     // start_node_listener has just tried once and reported the error.
     bool wait_first = listening.fd < 0;
     for (;;) {
         while (listening.fd < 0) {
-            if (wait_first && wait_for_waker(listener.waker, hooks.listen_retry_ms)) {
-                listener.ended = true;
-                return;
-            }
+            if (wait_first && wait_for_waker(listener.waker, hooks.listen_retry_ms)) break;
             wait_first = true;
             std::string error;
             listening = socket_handle(open_listen_socket(requested_port, error));
@@ -40,30 +248,34 @@ void listener_body(node_listener& listener, int requested_port, int listen_fd,
             }
             if (hooks.on_listen_error) hooks.on_listen_error(error);
         }
+        if (listening.fd < 0) break;
         int connection = -1;
         std::string error;
         const accept_outcome got =
             accept_connection(listening.fd, listener.waker, connection, error);
+        reap_finished(connections);
         if (got == accept_outcome::woken || got == accept_outcome::closed) break;
         if (got == accept_outcome::transient) {
             trace_line("listener: " + error);
             if (wait_for_waker(listener.waker, hooks.accept_backoff_ms)) break;
             continue;
         }
-        socket_handle controller(connection);
-        set_tcp_nodelay(controller.fd);
-        ++listener.connections;
-        if (hooks.on_connected) hooks.on_connected();
-        const node_loop_end end = run_node_receive_loop(
-            [&](std::uint8_t* data, std::size_t n) {
-                return receive_exact(controller.fd, data, n, &listener.waker);
-            },
-            hooks.receivers, hooks.apply_lock);
-        controller.reset();
-        if (listener.waker.woken()) break;
-        if (hooks.on_disconnected) hooks.on_disconnected(end);
-        if (end == node_loop_end::quit) break;
+        if (static_cast<int>(connections.size()) > max_waiting_connections) {
+            trace_line("listener: too many controllers at once; one refused");
+            socket_handle refused(connection);
+            continue;
+        }
+        auto c = std::make_unique<controller_connection>();
+        c->socket = socket_handle(connection);
+        c->accepted_ms = now_ms();
+        c->last_receive_ms.store(c->accepted_ms);
+        controller_connection* raw = c.get();
+        c->thread = std::thread(serve_controller, std::ref(run), std::ref(*raw));
+        connections.push_back(std::move(c));
     }
+    // Every connection ends with the listener.
+    listener.waker.wake();
+    for (auto& c : connections) c->thread.join();
     listener.ended = true;
 }
 

@@ -29,7 +29,10 @@ bool send_media_path_to_nodes(node_list& nodes, const std::vector<std::string>& 
                               int index);
 void close_all_nodes(node_list& nodes);
 
-// Display machine.
+// Display machine. Each accepted connection has a thread of its own: the controller's messages
+// are applied as they come; a second controller's are held until its ready command, and it
+// takes over only from a controller that has gone quiet. TCP keepalive notices a link that died
+// without closing.
 
 struct node_listener_hooks {
     node_receivers receivers;
@@ -41,6 +44,13 @@ struct node_listener_hooks {
     std::function<void(const std::string&)> on_listen_error;  // before each retry
     int listen_retry_ms = 1000;
     int accept_backoff_ms = 100;
+    // A controller silent this long may be replaced by a new one that completes its start-up
+    // (the ready command); until then a second controller is held, then refused.
+    int takeover_silence_ms = 5000;
+    // Once a frame has begun, the rest of it must come within this, or the connection closes.
+    int partial_frame_limit_ms = 3000;
+    // A second controller must send its ready command within this.
+    int handshake_limit_ms = 30000;
 };
 
 struct node_listener {

@@ -189,6 +189,41 @@ bool set_send_timeout(int fd, int milliseconds) {
     return ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t) == 0;
 }
 
+bool set_keepalive(int fd, int idle_seconds, int interval_seconds, int count,
+                   int user_timeout_ms) {
+    const int one = 1;
+    const unsigned timeout = static_cast<unsigned>(user_timeout_ms);
+    return ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one) == 0 &&
+           ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle_seconds, sizeof idle_seconds) == 0 &&
+           ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval_seconds,
+                        sizeof interval_seconds) == 0 &&
+           ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count) == 0 &&
+           ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout, sizeof timeout) == 0;
+}
+
+void shutdown_socket(int fd) {
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
+wait_result wait_readable(int fd, const socket_waker* waker, int timeout_ms) {
+    switch (wait_for(fd, POLLIN, waker, timeout_ms)) {
+        case 1:
+            return wait_result::ready;
+        case 0:
+            return waker && waker->woken() ? wait_result::woken : wait_result::timed_out;
+        default:
+            return wait_result::failed;
+    }
+}
+
+long receive_some(int fd, std::uint8_t* data, std::size_t length) {
+    for (;;) {
+        const ssize_t n = ::recv(fd, data, length, 0);
+        if (n < 0 && errno == EINTR) continue;
+        return n < 0 ? -1 : static_cast<long>(n);
+    }
+}
+
 bool send_all(int fd, const std::uint8_t* data, std::size_t length) {
     if (fd < 0) return false;
     std::size_t sent = 0;

@@ -55,6 +55,20 @@ bool set_tcp_nodelay(int fd);
 // A send that cannot go on for this long fails (the peer stopped reading).
 bool set_send_timeout(int fd, int milliseconds);
 
+// A link that dies without closing (a pulled cable, a host that crashed) is noticed within
+// about idle + interval x count seconds: TCP keepalive with these timings, and data sent but not
+// acknowledged for user_timeout_ms fails the socket.
+bool set_keepalive(int fd, int idle_seconds, int interval_seconds, int count, int user_timeout_ms);
+
+// Ends every read and write on fd at once (another thread's receive returns end of stream).
+void shutdown_socket(int fd);
+
+enum class wait_result { ready, timed_out, woken, failed };
+// Waits until fd can be read, the waker is woken, or timeout_ms passes (-1: no limit).
+wait_result wait_readable(int fd, const socket_waker* waker, int timeout_ms);
+// One receive of at most length bytes: the count read, 0 when the peer closed, -1 on an error.
+long receive_some(int fd, std::uint8_t* data, std::size_t length);
+
 // Sends every byte (repeating partial sends, never raising SIGPIPE). False on any error; the
 // stream may then hold part of the data and cannot be used further.
 bool send_all(int fd, const std::uint8_t* data, std::size_t length);

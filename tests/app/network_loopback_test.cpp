@@ -323,3 +323,101 @@ TEST_F(network_senders, each_display_receives_its_own_media_path) {
     EXPECT_EQ(displays[1].log.snapshot(),
               (std::vector<std::string>{"player /media/one.mp4", "image 2 /images/one.png"}));
 }
+
+namespace {
+
+// A controller as raw bytes on one socket.
+struct raw_controller {
+    socket_handle socket;
+    explicit raw_controller(int port) {
+        std::string error;
+        socket = socket_handle(connect_to_node("127.0.0.1", port, 1000, error));
+    }
+    bool send(const node_payload& payload) {
+        const std::vector<std::uint8_t> frame = frame_node_payload(payload);
+        return send_all(socket.fd, frame.data(), frame.size());
+    }
+    // True when the display closed this end within the limit.
+    bool closed_by_display(int seconds = 5) {
+        const timeval limit{seconds, 0};
+        setsockopt(socket.fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        std::uint8_t byte;
+        return recv(socket.fd, &byte, 1, 0) == 0;
+    }
+};
+
+}  // namespace
+
+// A controller whose link died without closing never says so: a new controller that completes
+// its start-up takes over once the old one has been quiet, and is held back while it is not.
+TEST(network_loopback, a_new_controller_takes_over_from_one_gone_quiet) {
+    test_display display;
+    node_listener_hooks h = display.hooks();
+    h.takeover_silence_ms = 400;
+    ASSERT_TRUE(start_node_listener(display.listener, 0, h));
+    raw_controller first(display.port());
+    ASSERT_TRUE(first.send(encode_byte_setting(5, 1)));
+    ASSERT_TRUE(display.log.wait_for(1));
+
+    // While the first still talks, a second one's ready is refused and nothing of it applied.
+    raw_controller early(display.port());
+    ASSERT_TRUE(early.send(encode_byte_setting(5, 9)));
+    ASSERT_TRUE(first.send(encode_byte_setting(5, 2)));
+    ASSERT_TRUE(early.send(encode_command(node_command_ready)));
+    EXPECT_TRUE(early.closed_by_display());
+    ASSERT_TRUE(display.log.wait_for(2));
+
+    // The first goes quiet (a pulled cable keeps its socket open); the next one takes over,
+    // with what it sent before its ready applied in order.
+    std::this_thread::sleep_for(500ms);
+    raw_controller second(display.port());
+    ASSERT_TRUE(second.send(encode_byte_setting(5, 3)));
+    ASSERT_TRUE(second.send(encode_command(node_command_ready)));
+    ASSERT_TRUE(display.log.wait_for(4));
+    EXPECT_TRUE(first.closed_by_display());
+    ASSERT_TRUE(second.send(encode_byte_setting(5, 4)));
+    ASSERT_TRUE(display.log.wait_for(5));
+    EXPECT_EQ(display.log.snapshot(), (std::vector<std::string>{"byte 5 1", "byte 5 2", "byte 5 3",
+                                                                "command 1", "byte 5 4"}));
+    EXPECT_EQ(display.connected.load(), 2);
+    // The displaced controller is not reported as lost: the display is served all along.
+    EXPECT_TRUE(display.ends_so_far().empty());
+}
+
+// A client that sends part of a frame and trickles on (or stops) loses its connection, and the
+// port serves the next controller.
+TEST(network_loopback, a_frame_that_does_not_complete_closes_the_connection) {
+    test_display display;
+    node_listener_hooks h = display.hooks();
+    h.partial_frame_limit_ms = 300;
+    ASSERT_TRUE(start_node_listener(display.listener, 0, h));
+    raw_controller trickler(display.port());
+    const std::vector<std::uint8_t> frame = frame_node_payload(encode_byte_setting(5, 1));
+    // A byte every 100 ms: the display closes the connection after 300 ms, and a send may fail.
+    for (std::size_t i = 0; i + 1 < frame.size(); ++i) {
+        if (!send_all(trickler.socket.fd, &frame[i], 1)) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(trickler.closed_by_display());
+    EXPECT_TRUE(display.log.snapshot().empty());
+    EXPECT_TRUE(eventually([&] { return display.ends_so_far().size() == 1; }));
+
+    raw_controller next(display.port());
+    ASSERT_TRUE(next.send(encode_byte_setting(5, 2)));
+    ASSERT_TRUE(display.log.wait_for(1));
+    EXPECT_EQ(display.log.snapshot(), std::vector<std::string>{"byte 5 2"});
+}
+
+// The accepted socket notices a dead link by itself.
+TEST(network_loopback, the_display_side_socket_keeps_the_link_alive) {
+    std::string error;
+    socket_handle listening(open_listen_socket(0, error));
+    ASSERT_GE(listening.fd, 0) << error;
+    socket_handle client(connect_to_node("127.0.0.1", socket_port(listening.fd), 1000, error));
+    ASSERT_GE(client.fd, 0) << error;
+    ASSERT_TRUE(set_keepalive(client.fd, 2, 1, 3, 5000));
+    int on = 0;
+    socklen_t len = sizeof on;
+    ASSERT_EQ(getsockopt(client.fd, SOL_SOCKET, SO_KEEPALIVE, &on, &len), 0);
+    EXPECT_EQ(on, 1);
+}
