@@ -1,6 +1,9 @@
 #include "app/node_connections.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
 #include <memory>
 #include <variant>
 
@@ -10,15 +13,123 @@ namespace {
 
 // A connection attempt that takes longer is given up and retried in the next pass.
 constexpr int connect_timeout_ms = 2000;
-// A display machine that stops reading for this long is dropped, so that one hung machine
-// cannot block every sender of the controller for ever.
+// A display machine whose sender has made no progress for this long is dropped: its sender
+// thread gives up, and nothing else ever waits on it.
 constexpr int send_timeout_ms = 5000;
+
+// What may wait for one display machine before it counts as not reading: a display that
+// stalls is dropped instead of holding up the frame, the tick and every other display.
+constexpr std::size_t outbox_limit_bytes = 4u << 20;
+// How long closing waits for the queued messages (the quit command among them) to go out.
+constexpr int outbox_flush_ms = 2000;
+
+// The queue and the sender thread of one connected display machine.
+struct node_outbox {
+    int fd = -1;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::vector<std::uint8_t>> queue;
+    std::size_t queued_bytes = 0;
+    bool stopping = false;
+    bool failed = false;  // a send failed: the stream cannot be used further
+    std::thread thread;
+
+    void run() {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            wake.wait(hold, [&] { return stopping || !queue.empty(); });
+            if (queue.empty()) return;
+            std::vector<std::uint8_t> frame = std::move(queue.front());
+            queue.pop_front();
+            hold.unlock();
+            const bool sent = send_all(fd, frame.data(), frame.size());
+            hold.lock();
+            queued_bytes -= frame.size();
+            wake.notify_all();
+            if (!sent) {
+                failed = true;
+                queue.clear();
+                queued_bytes = 0;
+                wake.notify_all();
+                return;
+            }
+        }
+    }
+    // False when the display has failed or lets too much wait.
+    bool push(const std::vector<std::uint8_t>& frame) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (failed || stopping) return false;
+        if (queued_bytes + frame.size() > outbox_limit_bytes) return false;
+        queue.push_back(frame);
+        queued_bytes += frame.size();
+        wake.notify_all();
+        return true;
+    }
+    bool has_failed() {
+        std::lock_guard<std::mutex> hold(lock);
+        return failed;
+    }
+    // Lets what is queued go out for a while (all of it on a healthy link), then ends the
+    // thread; a send that is stuck is cut by shutting the socket.
+    void finish(int flush_ms) {
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            wake.wait_for(hold, std::chrono::milliseconds(flush_ms),
+                          [&] { return failed || queue.empty(); });
+            stopping = true;
+            queue.clear();
+            wake.notify_all();
+        }
+        shutdown_socket(fd);
+        if (thread.joinable()) thread.join();
+    }
+};
+
+// Senders by socket; the link's callers hold send_lock, the map has its own lock for tests
+// that drive two lists at once.
+std::mutex outboxes_lock;
+std::map<int, std::shared_ptr<node_outbox>> outboxes;
+
+std::shared_ptr<node_outbox> outbox_of(int fd) {
+    std::lock_guard<std::mutex> hold(outboxes_lock);
+    const auto it = outboxes.find(fd);
+    return it == outboxes.end() ? nullptr : it->second;
+}
+
+void open_outbox(int fd) {
+    auto box = std::make_shared<node_outbox>();
+    box->fd = fd;
+    box->thread = std::thread([raw = box.get()] { raw->run(); });
+    std::lock_guard<std::mutex> hold(outboxes_lock);
+    outboxes[fd] = std::move(box);
+}
+
+// Ends the display's sender and closes its socket.
+void drop_node(node_entry& node, const char* why, int flush_ms) {
+    if (node.socket < 0) return;
+    std::shared_ptr<node_outbox> box;
+    {
+        std::lock_guard<std::mutex> hold(outboxes_lock);
+        const auto it = outboxes.find(node.socket);
+        if (it != outboxes.end()) {
+            box = it->second;
+            outboxes.erase(it);
+        }
+    }
+    if (box) box->finish(flush_ms);
+    if (why) trace_line("node " + node.host + ":" + std::to_string(node.port) + " dropped: " + why);
+    close_socket(node.socket);
+}
 
 bool send_frame(node_entry& node, const std::vector<std::uint8_t>& frame) {
     if (node.socket < 0) return false;
-    if (send_all(node.socket, frame.data(), frame.size())) return true;
-    trace_line("node " + node.host + ":" + std::to_string(node.port) + " dropped: send failed");
-    close_socket(node.socket);
+    const std::shared_ptr<node_outbox> box = outbox_of(node.socket);
+    if (!box || box->has_failed()) {
+        drop_node(node, "send failed", 0);
+        return false;
+    }
+    if (box->push(frame)) return true;
+    drop_node(node, box->has_failed() ? "send failed" : "not reading", 0);
     return false;
 }
 
@@ -294,6 +405,7 @@ bool connect_all_nodes(node_list& nodes, const std::function<bool()>& keep_tryin
             }
             set_tcp_nodelay(node.socket);
             set_send_timeout(node.socket, send_timeout_ms);
+            open_outbox(node.socket);
             trace_line("connected to " + node.host + ":" + std::to_string(node.port));
         }
         if (all_connected) return true;
@@ -325,7 +437,7 @@ bool send_media_path_to_nodes(node_list& nodes, const std::vector<std::string>& 
 }
 
 void close_all_nodes(node_list& nodes) {
-    for (node_entry& node : nodes.nodes) close_socket(node.socket);
+    for (node_entry& node : nodes.nodes) drop_node(node, nullptr, outbox_flush_ms);
 }
 
 bool start_node_listener(node_listener& listener, int port, node_listener_hooks hooks) {

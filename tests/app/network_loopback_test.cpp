@@ -421,3 +421,37 @@ TEST(network_loopback, the_display_side_socket_keeps_the_link_alive) {
     ASSERT_EQ(getsockopt(client.fd, SOL_SOCKET, SO_KEEPALIVE, &on, &len), 0);
     EXPECT_EQ(on, 1);
 }
+
+// One display that stops reading holds up neither the controller nor the other displays: each
+// display has its own queue, and the one that lets too much wait is dropped.
+TEST(network_loopback, a_display_that_stops_reading_holds_up_no_one) {
+    test_display good;
+    ASSERT_TRUE(good.start());
+    // Accepted by the kernel with a small window, never read.
+    std::string error;
+    socket_handle stalled(open_listen_socket(0, error));
+    ASSERT_GE(stalled.fd, 0) << error;
+    const int small = 4096;
+    setsockopt(stalled.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    node_list nodes = list_of({good.port(), socket_port(stalled.fd)});
+    ASSERT_TRUE(connect_all_nodes(nodes, once));
+
+    // Far more than the stalled display's buffers take: a send that waited on it would take
+    // five seconds for each message once they are full. The good display keeps up, in chunks.
+    const std::string long_title(900, 'x');
+    std::chrono::steady_clock::duration longest{};
+    int sent = 0;
+    for (int chunk = 0; chunk < 120 && nodes.nodes[1].socket >= 0; ++chunk) {
+        for (int i = 0; i < 200; ++i, ++sent) {
+            const auto start = std::chrono::steady_clock::now();
+            broadcast_to_nodes(nodes, encode_media_list_entry(3, long_title, std::to_string(sent)));
+            longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        }
+        ASSERT_TRUE(good.log.wait_for(static_cast<std::size_t>(sent), 10s));
+    }
+    EXPECT_LT(longest, 1s);
+    EXPECT_EQ(nodes.nodes[1].socket, -1);  // dropped once too much waited for it
+    EXPECT_GE(nodes.nodes[0].socket, 0);
+    EXPECT_EQ(good.log.snapshot().size(), static_cast<std::size_t>(sent));
+    close_all_nodes(nodes);
+}
