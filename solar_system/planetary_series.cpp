@@ -1,6 +1,7 @@
 #include "solar_system/planetary_series.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -128,6 +129,30 @@ std::shared_ptr<const series_table> table() {
 
 }  // namespace
 
+namespace {
+
+bool finite_values(const std::vector<double>& values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+bool body_values_finite(const cf96_body& body) {
+    for (const auto& f : body.frequencies)
+        if (!finite_values(f)) return false;
+    for (const cf96_interval& interval : body.intervals)
+        for (const cf96_axis& axis : interval.axes) {
+            if (!finite_values(axis.polynomial)) return false;
+            for (const auto& c : axis.cosines)
+                if (!finite_values(c)) return false;
+            for (const auto& c : axis.sines)
+                if (!finite_values(c)) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
 bool parse_cf96(const std::vector<std::uint8_t>& bytes, std::vector<cf96_body>& bodies) {
     bodies.clear();
     if (bytes.size() < 4 || std::memcmp(bytes.data(), "CF96", 4) != 0) return false;
@@ -140,6 +165,12 @@ bool parse_cf96(const std::vector<std::uint8_t>& bytes, std::vector<cf96_body>& 
             bodies.clear();
             return false;
         }
+        body.usable = body_values_finite(body);
+        if (!body.usable)
+            std::fprintf(stderr,
+                         "celvan: cf96.dat: body %d holds values that are not numbers; its "
+                         "positions come from the orbital elements\n",
+                         static_cast<int>(i));
         bodies.push_back(std::move(body));
     }
     return true;
@@ -246,6 +277,7 @@ bool cf96_position(int body, double jd, vec3d& position_au) {
     position_au = {};
     auto t = table();
     if (!t->loaded || body < 0 || body >= static_cast<int>(t->bodies.size())) return false;
+    if (!t->bodies[body].usable) return false;
     position_au = cf96_evaluate(t->bodies[body], jd);
     return true;
 }

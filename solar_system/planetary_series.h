@@ -31,6 +31,9 @@ struct cf96_body {
     int unused = 0;
     std::vector<std::vector<double>> frequencies;  // per power p, radians per day
     std::vector<cf96_interval> intervals;
+    // False when a value of the body is not a finite number: its positions then come from the
+    // elements, as for a date outside the series.
+    bool usable = true;
 };
 
 // Parses a whole file image. False (and `bodies` empty) for a wrong magic, a file that ends early,

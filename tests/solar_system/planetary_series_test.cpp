@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -265,4 +266,22 @@ TEST(planetary_series, reading_a_file_loads_or_unloads_the_series) {
     std::remove(good.c_str());
     std::remove(bad.c_str());
     std::remove(short_file.c_str());
+}
+
+// A body whose numbers are not all finite is refused alone: the others keep their series, and
+// its positions come from the elements (the sky does not go blank).
+TEST(planetary_series, a_body_with_values_that_are_not_numbers_is_refused_alone) {
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        cf96_body broken = probe_body();
+        broken.intervals[1].axes[2].polynomial[0] = bad;
+        const std::string path = temp_path("nan.dat");
+        write_bytes(path, serialise_cf96({probe_body(), broken}));
+        ASSERT_TRUE(read_cf96(path));
+        EXPECT_EQ(cf96_body_count(), 2);
+        vec3d p;
+        EXPECT_TRUE(cf96_position(0, 2451545.0 + 40, p));
+        EXPECT_FALSE(cf96_position(1, 2451545.0 + 40, p));
+        EXPECT_EQ(p.x, 0);
+    }
 }
