@@ -293,7 +293,12 @@ void start_network() {
     network_started = true;
     network_role_at_start = controller_machine();
     if (network_role_at_start) {
-        connect_all_nodes(display_nodes, [] { return !quit_requested(); });
+        // The wait has no limit, but the splash and stderr say who is not answering.
+        connect_all_nodes(display_nodes, [] { return !quit_requested(); }, 100,
+                          [](const std::string& hosts) {
+                              std::fprintf(stderr, "celvan: waiting for %s\n", hosts.c_str());
+                              set_splash_text("Waiting for " + hosts, hosts + " の応答を待っています");
+                          });
     } else {
         // Cleared before the listener runs: a ready that arrives at once is kept.
         start_signal.store(false);

@@ -392,15 +392,20 @@ void listener_body(node_listener& listener, int requested_port, int listen_fd,
 
 }  // namespace
 
-bool connect_all_nodes(node_list& nodes, const std::function<bool()>& keep_trying, int retry_ms) {
+bool connect_all_nodes(node_list& nodes, const std::function<bool()>& keep_trying, int retry_ms,
+                       const std::function<void(const std::string&)>& on_waiting) {
+    std::string told;
     for (;;) {
         bool all_connected = true;
+        std::string waiting;
         for (node_entry& node : nodes.nodes) {
             if (node.socket >= 0) continue;
             std::string error;
             node.socket = connect_to_node(node.host, node.port, connect_timeout_ms, error);
             if (node.socket < 0) {
                 all_connected = false;
+                if (!waiting.empty()) waiting += ", ";
+                waiting += node.host + ":" + std::to_string(node.port);
                 continue;
             }
             set_tcp_nodelay(node.socket);
@@ -409,6 +414,8 @@ bool connect_all_nodes(node_list& nodes, const std::function<bool()>& keep_tryin
             trace_line("connected to " + node.host + ":" + std::to_string(node.port));
         }
         if (all_connected) return true;
+        if (on_waiting && waiting != told) on_waiting(waiting);
+        told = waiting;
         if (keep_trying && !keep_trying()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(retry_ms));
         if (keep_trying && !keep_trying()) return false;

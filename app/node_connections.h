@@ -16,8 +16,11 @@
 
 // Connects every node whose socket is -1, making a pass over the list every retry_ms until all
 // have accepted or keep_trying answers false. True when every node is connected.
+// After each pass that left some unconnected, on_waiting gets their "host:port" list when it
+// differs from the last one told.
 bool connect_all_nodes(node_list& nodes, const std::function<bool()>& keep_trying,
-                       int retry_ms = 100);
+                       int retry_ms = 100,
+                       const std::function<void(const std::string&)>& on_waiting = {});
 // Sends one framed message to every node in order. A node whose send fails is closed and its
 // socket set to -1: part of a frame may have gone out, and every later frame would be misread.
 // True only when every node took the whole message (so true for an empty list); false too for

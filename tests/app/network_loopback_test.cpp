@@ -128,13 +128,23 @@ TEST(network_loopback, the_controller_waits_for_a_display_that_starts_late) {
     node_list nodes = list_of({port});
     std::atomic<int> passes{0};
     std::atomic<bool> done{false};
+    std::mutex told_lock;
+    std::vector<std::string> told;
     std::thread controller([&] {
         done = connect_all_nodes(
-            nodes, [&] { return ++passes < 200; }, 20);
+            nodes, [&] { return ++passes < 200; }, 20, [&](const std::string& hosts) {
+                std::lock_guard<std::mutex> hold(told_lock);
+                told.push_back(hosts);
+            });
     });
     std::this_thread::sleep_for(150ms);
     EXPECT_FALSE(done.load());
     EXPECT_GE(passes.load(), 2);  // retrying, not stuck in one attempt
+    {
+        // The host still not answering is named, once while nothing changes.
+        std::lock_guard<std::mutex> hold(told_lock);
+        EXPECT_EQ(told, std::vector<std::string>{"127.0.0.1:" + std::to_string(port)});
+    }
     test_display late;
     ASSERT_TRUE(late.start(port));
     controller.join();
