@@ -1,5 +1,6 @@
 #include "core/loading_status.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include "core/configuration.h"
@@ -18,6 +19,20 @@ void set_splash_text(const std::string& english, const std::string& japanese) {
     std::lock_guard<std::mutex> hold(status_lock);
     if (!status_window) return;
     status_window->show_text(config.ui_language == 2 ? english : japanese);
+}
+
+void report_refused_records(const std::string& file, std::size_t count, const std::string& why) {
+    if (count == 0) return;
+    const std::string n = std::to_string(count);
+    std::fprintf(stderr, "celvan: %s: %s record%s left out (%s)\n", file.c_str(), n.c_str(),
+                 count == 1 ? "" : "s", why.c_str());
+    set_splash_text(file + ": " + n + " records left out (" + why + ")",
+                    file + ": " + n + " 件のレコードを除外 (" + why + ")");
+}
+
+void report_refused_file(const std::string& file, const std::string& why) {
+    std::fprintf(stderr, "celvan: %s not used (%s)\n", file.c_str(), why.c_str());
+    set_splash_text(file + " not used (" + why + ")", file + " を使用しません (" + why + ")");
 }
 
 void attach_loading_status(const splash_backend* window) {

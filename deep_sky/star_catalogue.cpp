@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "core/loading_status.h"
 #include "core/configuration.h"
 #include "core/display_settings.h"
 #include "foundation/celestial_frames.h"
@@ -69,12 +70,17 @@ bool read_star_catalogue(std::FILE* file) {
     hip_index.clear();
     if (!file) return false;
     star_record star;
+    std::size_t dropped = 0;
     for (;;) {
         const int result = read_star_record(file, star);
         if (result == star_end_of_file) break;
-        if (result == star_stored) star_table.push_back(star);
+        if (result == star_stored)
+            star_table.push_back(star);
+        else
+            ++dropped;
     }
     const bool ok = !std::ferror(file);
+    report_refused_records("hip.dat", dropped, "no usable parallax or magnitude");
     for (std::size_t i = 0; i < star_table.size(); ++i) hip_index.emplace(star_table[i].hip, i);
     const mat3d& e = celestial_frames().eq_to_ecl;
     for (star_record& s : star_table) s.position = mat3d_mul_vec3d(e, s.position);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/loading_status.h"
 #include "core/configuration.h"
 #include "core/view_aids.h"
 #include "core/view_camera.h"
@@ -117,17 +118,24 @@ bool minor_planet_orbit_from_elements(const minor_planet_elements& e, keplerian_
 bool read_minor_planets(std::FILE* file, int kind) {
     if (!file) return false;
     std::array<unsigned char, minor_planet_record_size> bytes{};
+    std::size_t refused = 0, got = 0;
     // A record cut short by the end of the file is left out: its missing fields would be zeros.
-    while (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
+    while ((got = std::fread(bytes.data(), 1, bytes.size(), file)) == bytes.size()) {
         const minor_planet_elements elements = decode_minor_planet_record(bytes.data());
         minor_planet body;
-        if (!minor_planet_orbit_from_elements(elements, body.orbit)) continue;
+        if (!minor_planet_orbit_from_elements(elements, body.orbit)) {
+            ++refused;
+            continue;
+        }
         body.kind = kind;
         body.number = elements.number;
         minor_planet_table.push_back(body);
         minor_planet_numbers.emplace(body.number, static_cast<int>(minor_planet_table.size()) - 1);
     }
     const bool ok = !std::ferror(file);
+    const char* name = kind == minor_planet_asteroid ? "mp.dat" : "TNO.dat";
+    report_refused_records(name, refused, "elements that give no closed orbit");
+    if (got > 0) report_refused_records(name, 1, "the last record is cut short");
     if (kind == minor_planet_asteroid && !asteroid_belt_made) {
         asteroid_belt_made = true;
         list_asteroid_belt();

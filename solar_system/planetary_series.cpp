@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/loading_status.h"
 #include "foundation/record_bytes.h"
 
 namespace {
@@ -167,10 +168,10 @@ bool parse_cf96(const std::vector<std::uint8_t>& bytes, std::vector<cf96_body>& 
         }
         body.usable = body_values_finite(body);
         if (!body.usable)
-            std::fprintf(stderr,
-                         "celvan: cf96.dat: body %d holds values that are not numbers; its "
-                         "positions come from the orbital elements\n",
-                         static_cast<int>(i));
+            report_refused_records("cf96.dat", 1,
+                                   "body " + std::to_string(i) +
+                                       " holds values that are not numbers; it takes its "
+                                       "orbital elements");
         bodies.push_back(std::move(body));
     }
     return true;
@@ -257,7 +258,11 @@ bool read_cf96(const std::string& path) {
         current_table = fresh;
     }
     auto parsed = std::make_shared<series_table>();
-    if (!read_whole || !parse_cf96(bytes, parsed->bodies)) return false;
+    if (!read_whole || !parse_cf96(bytes, parsed->bodies)) {
+        report_refused_file("cf96.dat", "not a series file, or cut short; the planets take their "
+                                        "orbital elements");
+        return false;
+    }
     parsed->loaded = true;
     std::lock_guard<std::mutex> guard(table_lock);
     current_table = std::move(parsed);

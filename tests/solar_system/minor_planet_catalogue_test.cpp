@@ -115,10 +115,19 @@ TEST_F(minor_planet_catalogue, records_without_an_orbit_and_a_cut_tail_are_left_
     minor_planet_elements broken = elements(12, 0.2f);
     broken.eccentricity = std::nanf("");
     const std::string tail = element_bytes({elements(13, 0.2f)}).substr(0, 30);
+    testing::internal::CaptureStderr();
     read(element_bytes({no_motion, elements(1, 0.2142f), backwards, broken}) + tail, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_EQ(minor_planet_table.size(), 1u);
     EXPECT_EQ(minor_planet_table[0].number, 1);
     EXPECT_EQ(find_minor_planet(13), -1);
+    // Left out, but not silently: the file, how many and why.
+    EXPECT_NE(said.find("mp.dat: 3 records left out (elements that give no closed orbit)"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("mp.dat: 1 record left out (the last record is cut short)"),
+              std::string::npos)
+        << said;
 }
 
 TEST_F(minor_planet_catalogue, the_asteroid_belt_is_listed_once_after_the_asteroids) {
