@@ -1,6 +1,10 @@
 // The link as the program runs it: the role chosen at start-up, the display machine's receive
 // routines, and shutdown.
 #include <cstdio>
+#include <chrono>
+#include <vector>
+#include <thread>
+#include <condition_variable>
 #include <utility>
 
 #include "core/configuration.h"
@@ -20,6 +24,7 @@
 #include "presentation/media_playback.h"
 #include "solar_system/target_position.h"
 #include "presentation/menu_classes.h"
+#include "solar_system/time_hub.h"
 
 namespace {
 
@@ -286,6 +291,43 @@ node_listener_hooks program_hooks() {
     return h;
 }
 
+// What a display machine needs to end in this controller's state: every setting it applies,
+// the body flags, the view distance, the date, the camera and the surface angles, then ready.
+// The caller holds scene_lock.
+std::vector<node_payload> controller_state_messages() {
+    std::vector<node_payload> m;
+    for (int id = 0; id <= last_byte_setting_id; ++id)
+        if (byte_setting_received(id) && id != byte_menu_cursor)
+            m.push_back(encode_byte_setting(id, held_byte_setting(id, 0)));
+    for (int group = 0; group < body_flag_group_count; ++group)
+        m.push_back(encode_body_display_flags(group, body_display_flags_value(group)));
+    for (int id : {float_l_ref, float_surface_field_of_view, float_global_fade, float_text_size})
+        m.push_back(encode_float_setting(id, held_float_setting(id, 0)));
+    m.push_back(encode_double_setting(double_view_distance, view_distance()));
+    m.push_back(encode_double_setting(double_pending_date, current_julian_date()));
+    m.push_back(encode_camera_record(camera_orientation(current_camera)));
+    m.push_back(encode_surface_view_angles(surface_azimuth, surface_altitude));
+    m.push_back(encode_command(node_command_ready));
+    return m;
+}
+
+// A dropped display machine is tried again every second, off the drawing and tick threads.
+std::thread reconnector;
+std::mutex reconnector_lock;
+std::condition_variable reconnector_wake;
+bool reconnector_stop = false;
+
+void reconnect_loop() {
+    std::unique_lock<std::mutex> hold(reconnector_lock);
+    while (!reconnector_stop) {
+        reconnector_wake.wait_for(hold, std::chrono::seconds(1));
+        if (reconnector_stop) break;
+        hold.unlock();
+        reconnect_dropped_nodes(display_nodes, send_lock, &scene_lock, controller_state_messages);
+        hold.lock();
+    }
+}
+
 }  // namespace
 
 void start_network() {
@@ -299,6 +341,8 @@ void start_network() {
                               std::fprintf(stderr, "celvan: waiting for %s\n", hosts.c_str());
                               set_splash_text("Waiting for " + hosts, hosts + " の応答を待っています");
                           });
+        reconnector_stop = false;
+        reconnector = std::thread(reconnect_loop);
     } else {
         // Cleared before the listener runs: a ready that arrives at once is kept.
         start_signal.store(false);
@@ -325,6 +369,12 @@ void stop_network() {
     if (!network_started) return;
     network_started = false;
     if (network_role_at_start) {
+        {
+            std::lock_guard<std::mutex> hold(reconnector_lock);
+            reconnector_stop = true;
+        }
+        reconnector_wake.notify_all();
+        if (reconnector.joinable()) reconnector.join();
         std::lock_guard<std::mutex> hold(send_lock);
         close_all_nodes(display_nodes);
     } else {

@@ -443,6 +443,41 @@ bool send_media_path_to_nodes(node_list& nodes, const std::vector<std::string>& 
     return all;
 }
 
+int reconnect_dropped_nodes(node_list& nodes, std::mutex& lock, std::mutex* state_lock,
+                            const std::function<std::vector<node_payload>()>& state) {
+    std::vector<std::pair<std::string, int>> dropped;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        for (const node_entry& node : nodes.nodes)
+            if (node.socket < 0) dropped.emplace_back(node.host, node.port);
+    }
+    int reconnected = 0;
+    for (const auto& [host, port] : dropped) {
+        std::string error;
+        // The attempt takes no lock: a slow connect holds up no frame.
+        socket_handle fresh(connect_to_node(host, port, connect_timeout_ms, error));
+        if (fresh.fd < 0) continue;
+        // No change may slip between the state taken and the node joining the broadcasts.
+        std::unique_lock<std::mutex> hold_state;
+        if (state_lock) hold_state = std::unique_lock<std::mutex>(*state_lock);
+        const std::vector<node_payload> messages = state ? state() : std::vector<node_payload>{};
+        std::lock_guard<std::mutex> hold(lock);
+        for (node_entry& node : nodes.nodes) {
+            if (node.socket >= 0 || node.host != host || node.port != port) continue;
+            node.socket = fresh.release();
+            set_tcp_nodelay(node.socket);
+            set_send_timeout(node.socket, send_timeout_ms);
+            open_outbox(node.socket);
+            trace_line("reconnected to " + host + ":" + std::to_string(port));
+            for (const node_payload& payload : messages)
+                if (!payload.empty()) send_frame(node, frame_node_payload(payload));
+            ++reconnected;
+            break;
+        }
+    }
+    return reconnected;
+}
+
 void close_all_nodes(node_list& nodes) {
     for (node_entry& node : nodes.nodes) drop_node(node, nullptr, outbox_flush_ms);
 }

@@ -32,6 +32,13 @@ bool send_media_path_to_nodes(node_list& nodes, const std::vector<std::string>& 
                               int index);
 void close_all_nodes(node_list& nodes);
 
+// One pass over the nodes that have been dropped: each that accepts a new connection (tried
+// without holding a lock) is given the messages of state() before anything else, so that it
+// ends in the controller's state. state() runs under state_lock (the lock its values change
+// under, taken first), the sending under lock. The number reconnected.
+int reconnect_dropped_nodes(node_list& nodes, std::mutex& lock, std::mutex* state_lock,
+                            const std::function<std::vector<node_payload>()>& state);
+
 // Display machine. Each accepted connection has a thread of its own: the controller's messages
 // are applied as they come; a second controller's are held until its ready command, and it
 // takes over only from a controller that has gone quiet. TCP keepalive notices a link that died

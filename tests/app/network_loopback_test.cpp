@@ -465,3 +465,33 @@ TEST(network_loopback, a_display_that_stops_reading_holds_up_no_one) {
     EXPECT_EQ(good.log.snapshot().size(), static_cast<std::size_t>(sent));
     close_all_nodes(nodes);
 }
+
+// A dropped display machine is connected again and first given the controller's state, so that
+// it ends where the others are.
+TEST(network_loopback, a_dropped_display_comes_back_in_the_controllers_state) {
+    auto first = std::make_unique<test_display>();
+    ASSERT_TRUE(first->start());
+    const int port = first->port();
+    node_list nodes = list_of({port});
+    ASSERT_TRUE(connect_all_nodes(nodes, once));
+    first.reset();  // the display machine goes away
+    for (int i = 0; i < 100 && nodes.nodes[0].socket >= 0; ++i) {
+        broadcast_to_nodes(nodes, encode_byte_setting(5, 1));
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(nodes.nodes[0].socket, -1);
+
+    std::mutex lock;
+    const auto state = [] {
+        return std::vector<node_payload>{encode_byte_setting(5, 7), encode_command(1)};
+    };
+    EXPECT_EQ(reconnect_dropped_nodes(nodes, lock, nullptr, state), 0);  // nobody there yet
+    test_display back;
+    ASSERT_TRUE(back.start(port));
+    EXPECT_EQ(reconnect_dropped_nodes(nodes, lock, nullptr, state), 1);
+    EXPECT_TRUE(broadcast_to_nodes(nodes, encode_byte_setting(5, 8)));
+    ASSERT_TRUE(back.log.wait_for(3));
+    EXPECT_EQ(back.log.snapshot(),
+              (std::vector<std::string>{"byte 5 7", "command 1", "byte 5 8"}));
+    close_all_nodes(nodes);
+}
