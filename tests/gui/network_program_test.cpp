@@ -5,7 +5,11 @@
 // gtest first: Xlib defines macros (None, Bool) that clash with its names.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <filesystem>
+#include <memory>
 #include <map>
 
 #include "core/node_codec.h"
@@ -329,3 +333,118 @@ TEST_F(network_program, displays_follow_the_controller_through_losses_and_end_on
 }
 
 }  // namespace
+
+namespace {
+
+// Display machines that misbehave, on loopback: each answers on its own port and then stalls
+// (never reads), trickles (a byte a second), closes every connection at once, or vanishes
+// (reads for a while, then takes its port away).
+enum class fake_kind { stall, trickle, close_at_once, vanish };
+
+struct fake_display {
+    fake_kind kind;
+    socket_handle listening;
+    int port = 0;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    explicit fake_display(fake_kind k) : kind(k) {
+        std::string error;
+        listening = socket_handle(open_listen_socket(0, error));
+        if (kind == fake_kind::stall) {
+            const int small = 4096;
+            setsockopt(listening.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        }
+        port = socket_port(listening.fd);
+        thread = std::thread([this] { run(); });
+    }
+    ~fake_display() {
+        stop = true;
+        thread.join();
+    }
+    void run() {
+        std::vector<socket_handle> held;
+        const auto started = std::chrono::steady_clock::now();
+        while (!stop) {
+            pollfd p{listening.fd, POLLIN, 0};
+            if (listening.fd >= 0 && poll(&p, 1, 100) > 0) {
+                socket_handle c(accept(listening.fd, nullptr, nullptr));
+                if (c.fd >= 0 && kind != fake_kind::close_at_once) held.push_back(std::move(c));
+            } else if (listening.fd < 0) {
+                std::this_thread::sleep_for(100ms);
+            }
+            std::uint8_t buffer[4096];
+            for (socket_handle& c : held) {
+                if (kind == fake_kind::trickle) {
+                    pollfd q{c.fd, POLLIN, 0};
+                    if (poll(&q, 1, 0) > 0) recv(c.fd, buffer, 1, 0);
+                } else if (kind == fake_kind::vanish) {
+                    while (recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+                    }
+                }
+            }
+            if (kind == fake_kind::trickle) std::this_thread::sleep_for(900ms);
+            if (kind == fake_kind::vanish && std::chrono::steady_clock::now() - started > 8s) {
+                held.clear();
+                listening.reset();
+            }
+        }
+    }
+};
+
+}  // namespace
+
+// A show that must not freeze: a controller, three real display machines and nine that stall,
+// trickle, close at once or vanish, keys held for a while, one real display killed and started
+// again. The controller keeps serving, the good displays apply every setting, and the display
+// that came back ends in the controller's state.
+TEST_F(network_program, a_show_goes_on_with_misbehaving_display_machines) {
+    for (auto& d : displays) d.start();
+    for (auto& d : displays)
+        ASSERT_TRUE(d.wait_for("waiting for the controller", start_timeout)) << d.output();
+    std::vector<std::unique_ptr<fake_display>> fakes;
+    for (fake_kind k : {fake_kind::stall, fake_kind::stall, fake_kind::trickle, fake_kind::trickle,
+                        fake_kind::close_at_once, fake_kind::close_at_once, fake_kind::vanish,
+                        fake_kind::vanish, fake_kind::vanish})
+        fakes.push_back(std::make_unique<fake_display>(k));
+    std::vector<int> served = ports;
+    for (const auto& f : fakes) served.push_back(f->port);
+    const Window view = start_controller(served);
+    ASSERT_NE(view, 0u) << controller.output();
+
+    std::size_t angles = 0;
+    for (int round = 0; round < 6; ++round) {
+        if (round == 2) displays[2].kill_now();
+        if (round == 4) displays[2].start();
+        ASSERT_TRUE(send_keys(view, round % 2 ? "keydown Left sleep 2 keyup Left key F1"
+                                              : "keydown Up sleep 2 keyup Up key F1"));
+        // The tick and the link went on all through the hold: the view turned on every
+        // good display as it did on the controller.
+        const std::size_t now = occurrences(controller.output(), "sent surface angles");
+        EXPECT_GT(now, angles + 3) << "round " << round;
+        angles = now;
+        EXPECT_TRUE(controller.running()) << controller.output();
+    }
+    const std::string said = controller.output();
+    expect_displays_hold_controller_settings("good displays", {0, 1}, 1);
+
+    // The display that came back was given the controller's state.
+    ASSERT_TRUE(controller.wait_for("reconnected to 127.0.0.1:" + std::to_string(ports[2]),
+                                    exit_timeout))
+        << said;
+    const setting_values sent = controller.settled_sent_values();
+    setting_values kept;
+    for (const auto& [setting, value] : sent)
+        if (setting.rfind("byte setting", 0) == 0 || setting.rfind("body flags", 0) == 0 ||
+            setting == "surface angles" || setting == "camera")
+            kept[setting] = value;
+    std::string missing;
+    EXPECT_TRUE(eventually(
+        [&] {
+            missing = differences(kept, last_values(displays[2].output(), "applied"));
+            return missing.empty();
+        },
+        exit_timeout))
+        << "display 2 (setting: sent / applied):\n"
+        << missing;
+}
