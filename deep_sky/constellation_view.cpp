@@ -6,6 +6,7 @@
 
 #include "deep_sky/constellations.h"
 #include "deep_sky/globular_clusters.h"
+#include "deep_sky/star_brightness.h"
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_colours.h"
 #include "foundation/math3d.h"

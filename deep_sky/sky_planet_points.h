@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/view_targets.h"
+#include "deep_sky/star_brightness.h"
 #include "deep_sky/star_colours.h"
 
 struct view_state;

@@ -1,3 +1,4 @@
+#include "deep_sky/star_brightness.h"
 #include "deep_sky/star_labels.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,7 @@
 #pragma once
 // The per-frame projection of the whole star table from plain frame numbers; the drawers that
 // take a view state build the parameters and call these.
+#include "deep_sky/star_brightness.h"
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_colours.h"
 

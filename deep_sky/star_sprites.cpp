@@ -1,3 +1,4 @@
+#include "deep_sky/star_brightness.h"
 #include "deep_sky/star_sprites.h"
 
 #include "core/configuration.h"

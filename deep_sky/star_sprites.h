@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "deep_sky/star_brightness.h"
 #include "deep_sky/star_colours.h"
 #include "foundation/math_types.h"
 

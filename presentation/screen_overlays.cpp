@@ -1,3 +1,4 @@
+#include "deep_sky/star_brightness.h"
 #include "presentation/screen_overlays.h"
 
 #include <GL/gl.h>

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "deep_sky/star_brightness.h"
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_colours.h"
 #include "deep_sky/star_projection.h"

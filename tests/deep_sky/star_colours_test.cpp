@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "deep_sky/star_brightness.h"
 #include "deep_sky/star_colours.h"
 #include "deep_sky/star_sprites.h"
 #include "foundation/colour.h"

@@ -8,6 +8,7 @@
 #include "core/configuration.h"
 #include "app/frame_composition.h"
 #include "core/view_camera.h"
+#include "deep_sky/star_brightness.h"
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_catalogue_format.h"
 #include "deep_sky/star_colours.h"

@@ -10,6 +10,7 @@
 
 #include "core/configuration.h"
 #include "core/display_settings.h"
+#include "deep_sky/star_brightness.h"
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_colours.h"
 #include "deep_sky/star_labels.h"
