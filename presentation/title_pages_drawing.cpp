@@ -32,6 +32,11 @@ void make_texts() {
     }
 }
 
+// From the depth of the last line to the top of the first.
+float full_height(const layout_extent& e) {
+    return e.height - e.depth;
+}
+
 bool english() {
     return config.ui_language == 2;
 }
@@ -60,7 +65,7 @@ void draw_credit_roll(float f) {
     if (!(english() ? title_state.roll_e_loaded : title_state.roll_j_loaded)) return;
     const layout_extent e = measure_markup(roll, text_font);
     credit_roll_placement p;
-    if (!place_credit_roll(f, e.width, e.height, config.credit_width, config.credit_dy,
+    if (!place_credit_roll(f, e.width, full_height(e), config.credit_width, config.credit_dy,
                            config.credit_angle, p))
         return;
     glPushMatrix();
@@ -81,7 +86,7 @@ void draw_notices() {
         glPushMatrix();
         const float s = 0.8f * config.screen_w / e.width;
         glScalef(s, s, s);
-        glTranslatef(-e.width / 2, -e.height / 2, 0);
+        glTranslatef(-e.width / 2, -full_height(e) / 2, 0);
         glColor4f(1, 1, 1, 1);
         draw_markup(notice, text_font);
         glPopMatrix();
