@@ -14,8 +14,8 @@ void set_picture_file(picture_texture& picture, const std::string& name) {
         return;
     }
     if (picture.loaded && strcasecmp(picture.file_name.c_str(), name.c_str()) == 0) return;
-    if (strcasecmp(picture.file_name.c_str(), name.c_str()) != 0) picture.failed = false;
     picture.file_name = name;
+    picture.failed = false;  // a name set again is tried again
     picture.loaded = false;
 }
 

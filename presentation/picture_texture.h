@@ -8,7 +8,8 @@
 
 struct picture_texture {
     bool loaded = false;
-    // Set once a read of this name failed, so a bad file is not read again every frame.
+    // Set once a read failed, so a bad file is not read again every frame; setting the name
+    // again clears it.
     bool failed = false;
     std::string file_name;  // empty = no picture
     int width = 0;

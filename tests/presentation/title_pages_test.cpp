@@ -179,6 +179,11 @@ TEST(picture_texture_object, an_unreadable_picture_is_reported_once_and_not_draw
     EXPECT_FALSE(p.loaded);
     EXPECT_EQ(p.texture, 0u);
     EXPECT_EQ(p.width, 0);
+    // Named again (the image display does so each time it shows it): tried again.
+    set_picture_file(p, bad.string());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(load_picture(p));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(bad.string()), std::string::npos);
     std::filesystem::remove(bad);
 }
 
