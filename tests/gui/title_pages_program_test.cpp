@@ -136,9 +136,8 @@ class title_pages_program : public ::testing::Test {
 const char* window_keys = "[Window]\nWinX=20\nWinY=20\nWinW=480\nWinH=360\n";
 
 TEST_F(title_pages_program, start_rolls_the_credits_and_cir_steps_to_the_view) {
-    const std::string d =
-        directory("standalone", std::string("[System]\nMultipleLaunch=1\nLanguage=English\n") +
-                                    window_keys);
+    const std::string d = directory(
+        "standalone", std::string("[System]\nMultipleLaunch=1\nLanguage=English\n") + window_keys);
     program p;
     start(p, d, "standalone.log");
     ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
@@ -201,10 +200,10 @@ TEST_F(title_pages_program, a_title_picture_is_drawn_and_an_unreadable_one_gives
     for (const bool readable : {true, false}) {
         SCOPED_TRACE(readable ? "readable" : "unreadable");
         const std::string name = readable ? "readable" : "unreadable";
-        const std::string d = directory(
-            name, std::string("[System]\nMultipleLaunch=1\nLanguage=English\n[Title]\n"
-                              "TitleImageE=logo.png\n") +
-                      window_keys);
+        const std::string d =
+            directory(name, std::string("[System]\nMultipleLaunch=1\nLanguage=English\n[Title]\n"
+                                        "TitleImageE=logo.png\n") +
+                                window_keys);
         if (readable)
             ASSERT_EQ(std::system(("convert -size 64x32 xc:red '" + d + "/logo.png'").c_str()), 0);
         else
@@ -233,14 +232,16 @@ TEST_F(title_pages_program, a_title_picture_is_drawn_and_an_unreadable_one_gives
 
 TEST_F(title_pages_program, a_display_machine_shows_the_controllers_page) {
     const int port = free_port();
-    const std::string display_dir = directory(
-        "display", "[System]\nMultipleLaunch=1\nLanguage=English\n[Network]\nNetworkMode=1\n"
-                   "Controler=0\nPort=" +
-                       std::to_string(port) + "\n" + window_keys);
+    const std::string display_dir =
+        directory("display",
+                  "[System]\nMultipleLaunch=1\nLanguage=English\n[Network]\nNetworkMode=1\n"
+                  "Controler=0\nPort=" +
+                      std::to_string(port) + "\n" + window_keys);
     const std::string controller_dir =
-        directory("controller", "[System]\nMultipleLaunch=1\nLanguage=English\n[Network]\n"
-                                "NetworkMode=1\nControler=1\n[Window]\nWinX=520\nWinY=20\n"
-                                "WinW=480\nWinH=360\n");
+        directory("controller",
+                  "[System]\nMultipleLaunch=1\nLanguage=English\n[Network]\n"
+                  "NetworkMode=1\nControler=1\n[Window]\nWinX=520\nWinY=20\n"
+                  "WinW=480\nWinH=360\n");
     std::ofstream(controller_dir + "/servers.dat") << "127.0.0.1 " << port << "\n";
     program display, controller;
     start(display, display_dir, "display.log");

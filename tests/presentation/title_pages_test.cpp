@@ -27,7 +27,11 @@ TEST(title_pages, durations_become_ticks_of_15_ms) {
         float seconds;
         int ticks;
     };
-    const row rows[] = {{10.0f, 666}, {0.6f, 40}, {0.45f, 30}, {0.0f, 0}, {-1.0f, 0},
+    const row rows[] = {{10.0f, 666},
+                        {0.6f, 40},
+                        {0.45f, 30},
+                        {0.0f, 0},
+                        {-1.0f, 0},
                         {std::numeric_limits<float>::quiet_NaN(), 0},
                         {std::numeric_limits<float>::infinity(), 0}};
     for (const row& r : rows) EXPECT_EQ(sequence_ticks(r.seconds), r.ticks) << r.seconds;
@@ -165,8 +169,8 @@ TEST(picture_texture_object, a_name_marks_the_picture_and_a_new_name_reloads_it)
 }
 
 TEST(picture_texture_object, an_unreadable_picture_is_reported_once_and_not_drawn) {
-    const std::filesystem::path bad =
-        std::filesystem::temp_directory_path() / ("celvan_bad_" + std::to_string(getpid()) + ".png");
+    const std::filesystem::path bad = std::filesystem::temp_directory_path() /
+                                      ("celvan_bad_" + std::to_string(getpid()) + ".png");
     std::ofstream(bad) << "not a picture";
     picture_texture p;
     set_picture_file(p, bad.string());
