@@ -16,6 +16,9 @@ void start_sequence(int mode, int n) {
     sequence_clock.tick_divider = 1;
     sequence_clock.tick_counter = 0;
     settings.sequence_countdown.store(n);
+    // Sent too, so that a display machine does not draw one frame with the countdown of the
+    // sequence before (the final state) until the first step arrives.
+    if (is_controller()) outgoing.int_setting(int_sequence_countdown, n);
 }
 
 void tick_sequence() {

@@ -19,7 +19,7 @@ struct sequence_timer {
 };
 extern sequence_timer sequence_clock;
 
-// Mode (sent), interval = n (sent), countdown = n; a negative n counts as 0.
+// Mode, interval = n and countdown = n, all three sent; a negative n counts as 0.
 void start_sequence(int mode, int n);
 // Every 15 ms tick on a standalone PC or a controller: one step each tick_divider ticks while
 // the countdown is positive. Nothing on a display machine.

@@ -126,10 +126,22 @@ TEST_F(title_pages_test, a_display_machine_shows_the_page_and_follows_the_countd
     EXPECT_EQ(settings.sequence_mode.load(), sequence_title_fly_in);
     EXPECT_EQ(settings.sequence_countdown.load(), 30);
     EXPECT_FLOAT_EQ(sequence_progress(), 10.0f / 40.0f);
-    EXPECT_EQ(count(sent, 4, int_sequence_countdown), 10);
+    EXPECT_EQ(count(sent, 4, int_sequence_countdown), 2 + 10) << "two starts, ten steps";
     // A display machine never counts itself.
     tick_sequence();
     EXPECT_EQ(settings.sequence_countdown.load(), 30);
+}
+
+TEST_F(title_pages_test, a_display_machine_starts_a_page_at_progress_0) {
+    enter_title_pages();
+    const std::vector<recorded_message> sent = recorded;
+    become(false);
+    // What an earlier roll left behind: its end.
+    settings.sequence_interval.store(666);
+    settings.sequence_countdown.store(0);
+    for (const recorded_message& m : sent) deliver(m);
+    EXPECT_EQ(settings.sequence_countdown.load(), 666);
+    EXPECT_FLOAT_EQ(sequence_progress(), 0.0f) << "the first frame would show the roll's end";
 }
 
 TEST_F(title_pages_test, a_sequence_runs_from_progress_0_to_exactly_1_and_then_ends) {
@@ -144,7 +156,7 @@ TEST_F(title_pages_test, a_sequence_runs_from_progress_0_to_exactly_1_and_then_e
     // The final state holds.
     tick_sequence();
     EXPECT_EQ(sequence_progress(), 1.0f);
-    EXPECT_EQ(count(recorded, 4, int_sequence_countdown), 30);
+    EXPECT_EQ(count(recorded, 4, int_sequence_countdown), 1 + 30);
     // A camera path keeps its mode at 0; an empty interval has no progress.
     start_sequence(sequence_camera_path, 1);
     tick_sequence();
