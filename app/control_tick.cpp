@@ -346,7 +346,8 @@ void process_input_tick(control_state& s) {
             if (s.world.menu_tick) handled = s.world.menu_tick(*s.controls, s.moving);
             break;
         case mode_title_pages:
-            break;  // its handler comes with the title pages
+            if (s.world.title_pages_tick) handled = s.world.title_pages_tick(*s.controls);
+            break;
         case mode_orbit_camera:
             handled = orbit_camera_tick(s);
             break;

@@ -79,6 +79,8 @@ struct control_world {
     std::function<void()> open_main_menu;
     // The in-scene menu's handler (mode 2); it sets moving when the cursor or the ring moved.
     std::function<bool(const input_tables& controls, bool& moving)> menu_tick;
+    // The title pages' handler (mode 4).
+    std::function<bool(const input_tables& controls)> title_pages_tick;
     std::function<void()> close_image;
     std::function<void()> close_chart;
     std::function<float()> menu_ring_angle;

@@ -14,6 +14,8 @@
 #include "presentation/media_playback.h"
 #include "presentation/menu_navigation.h"
 #include "presentation/menu_tree.h"
+#include "presentation/sequence_timer.h"
+#include "presentation/title_pages.h"
 #include "platform/periodic_timer.h"
 #include "solar_system/planets.h"
 #include "solar_system/target_position.h"
@@ -58,7 +60,13 @@ control_world default_control_world() {
     control_world w;
     w.view_mode = [] { return view_mode; };
     w.interaction_mode = [] { return settings.interaction_mode.load(); };
-    w.set_title_mode = set_title_mode;
+    // START opens the title pages on their first page.
+    w.set_title_mode = [](bool on) {
+        if (on)
+            enter_title_pages();
+        else
+            set_title_mode(false);
+    };
     w.set_orbit_camera_mode = set_orbit_camera_mode;
     w.open_step_panel = open_step_panel;
     w.close_step_panel = close_step_panel;
@@ -105,6 +113,7 @@ control_world default_control_world() {
     w.land = land;
     w.open_main_menu = open_main_menu;
     w.menu_tick = menu_tick;
+    w.title_pages_tick = title_pages_tick;
     w.close_image = close_image_display;
     w.close_chart = close_chart;
     w.menu_ring_angle = [] { return settings.menu_ring_angle.load(); };
@@ -154,6 +163,8 @@ void control_tick() {
     }
     // The surface view turns against the sky sphere's own radius (FarZ / 2 at 45 degrees).
     control.sky_radius = celestial_sphere_radius();
+    // The timed sequence counts while the window is inactive too.
+    tick_sequence();
     process_input_tick(control);
 }
 

@@ -30,8 +30,7 @@ void init_scene() {
     reset_path_intervals();
     if (!credit_scripts_loaded_once) {
         credit_scripts_loaded_once = true;
-        load_credit_script(1, config.credit_script_j);
-        load_credit_script(2, config.credit_script_e);
+        load_credit_scripts();
     }
     select_target(4);  // the Earth
     start_julian_date_value = start_julian_date(julian_date_now(), config.time_zone_dt);

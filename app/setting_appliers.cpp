@@ -7,6 +7,7 @@
 #include "core/configuration.h"
 #include "core/display_settings.h"
 #include "presentation/media_playback.h"
+#include "presentation/sequence_timer.h"
 #include "presentation/menu_tree.h"
 #include "solar_system/time_hub.h"
 

@@ -71,14 +71,12 @@ TEST_F(settings_test, every_byte_setter_sends_its_id_and_the_display_ends_alike)
     }
 }
 
-// START asks for the title pages; while there are none, the mode is not entered (nothing would
-// leave it) and nothing is sent.
-TEST_F(settings_test, the_title_mode_is_not_entered_without_its_pages) {
-    ASSERT_FALSE(title_pages_available());
-    settings.interaction_mode.store(0);
+// The title mode is entered on every machine once the pages exist.
+TEST_F(settings_test, the_title_mode_reaches_the_display_machines) {
+    ASSERT_TRUE(title_pages_available());
     const auto sent = replicate([] { set_title_mode(true); });
-    EXPECT_EQ(settings.interaction_mode.load(), 0);
-    EXPECT_FALSE(contains(sent, {2, byte_title_mode, {1}, {}}));
+    EXPECT_EQ(settings.interaction_mode.load(), 4);
+    EXPECT_TRUE(contains(sent, {2, byte_title_mode, {1}, {}}));
 }
 
 TEST_F(settings_test, stored_bytes_and_bit_helpers_reach_the_display) {
