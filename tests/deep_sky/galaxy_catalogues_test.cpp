@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <cstring>
 #include <string>
 
 #include "deep_sky/globular_cluster_data.h"
@@ -157,4 +158,42 @@ TEST(nearby_galaxy_fade, by_view_distance_and_camera_distance) {
     // Half-way between L2 = 0.25 R and L1 = 0.5 R: half strength.
     EXPECT_FLOAT_EQ(galaxy_distance_fade(1, 0.375, 0.5, 0.25), 0.5f);
     EXPECT_FLOAT_EQ(galaxy_distance_fade(1, 0.2, 0.5, 0.25), 1);
+}
+
+#include "core/view_targets.h"
+#include "deep_sky/galaxies.h"
+#include "deep_sky/globular_clusters.h"
+
+TEST(deep_sky_loading, catalogues_move_the_viewpoints_and_positions_check_their_index) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("celvan_load_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "NBG.dat", std::ios::binary)
+        << galaxy_record(10.68f, 41.27f, 780000, 190, 7, 0, 'N', 224)
+        << galaxy_record(187.7f, 12.39f, 16.5e6f, 8.3f, 0, 11, 'N', 4486);
+    std::string c(12, '\0');
+    std::memcpy(c.data(), "NGC 5139", 8);
+    for (float f : {201.7f, -47.48f, 5200.0f, 0.0f, 30.0f, 0.78f, 0.0f}) append_le_f32(c, f);
+    std::string m13(12, '\0');
+    std::memcpy(m13.data(), "NGC 6205", 8);
+    for (float f : {250.42f, 36.46f, 7100.0f, 0.0f, 20.0f, 0.68f, 0.0f}) append_le_f32(m13, f);
+    std::ofstream(dir / "globular_cluster.dat", std::ios::binary) << c << m13;
+    directory_spec spec;
+    set_directory_spec(spec, dir.string());
+    ASSERT_TRUE(read_nearby_galaxies(spec));  // no names file: still read
+    ASSERT_TRUE(read_globular_clusters(spec));
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(nearby_galaxy_count(), 2);
+    const vec3d virgo = nearby_galaxy_position(1);
+    EXPECT_DOUBLE_EQ(deep_sky_point(4).x, virgo.x);
+    EXPECT_DOUBLE_EQ(deep_sky_point(3).y, nearby_galaxy_position(0).y);
+    for (int bad : {-1, 2, 1 << 30}) {
+        const vec3d p = nearby_galaxy_position(bad);
+        EXPECT_EQ(p.x, 0);
+        EXPECT_EQ(p.z, 0);
+    }
+    EXPECT_NEAR(omega_centauri_position.x, globular_clusters()[0].position.x, 1e-3);
+    EXPECT_NEAR(std::sqrt(m13_position().x * m13_position().x + m13_position().y * m13_position().y + m13_position().z * m13_position().z), 7100, 0.5);
+    EXPECT_FLOAT_EQ(m13_size(), 20);
+    EXPECT_DOUBLE_EQ(deep_sky_point(0).z, m13_position().z);
 }
