@@ -250,11 +250,11 @@ void render_near_layer(view_state s) {
     const display_settings& f = settings;
     draw_galaxy_group(s);
     draw("draw_our_galaxy_label", s, [&] { draw_our_galaxy_label(s); });
-    if (f.galaxy_display_bits.load() & 0x02) {
+    if (f.galaxy_display_bits.load() & 0x02)
         draw("draw_globular_clusters", s, [&] { draw_globular_clusters(s); });
-        if (current_target_id() == target_m13)
-            draw("draw_cluster_model", s, [&] { draw_cluster_model(s); });
-    }
+    // M13's own model shows while it is the target, with the cluster layer on or off.
+    if (current_target_id() == target_m13)
+        draw("draw_cluster_model", s, [&] { draw_cluster_model(s); });
     if (f.star_display_bits.load() & 0x01) draw("draw_stars_near", s, [&] { draw_stars(s, 0); });
     if (f.constellation_display_bits.load() & 0x02)
         draw("draw_constellation_lines", s, [&] { draw_constellation_lines(s); });
