@@ -1,6 +1,7 @@
 #include "presentation/time_dialogs.h"
 
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include "app/control_commands.h"
@@ -12,6 +13,7 @@
 #include "core/scene_lock.h"
 #include "foundation/astro.h"
 #include "foundation/cpu_features.h"
+#include "platform/trace.h"
 #include "solar_system/time_hub.h"
 
 namespace {
@@ -57,9 +59,12 @@ about_box_texts about_texts(int ui_language, const std::string& caption, bool jo
 
 void show_about_dialog() {
     const bool sse = (cpu_feature_bits() & 0xFF) != 0;
-    platform_show_about_box(about_texts(config.ui_language, program_caption,
-                                        game_controller_present(), processor_count(), sse,
-                                        pbuffer_supported()));
+    const about_box_texts texts = about_texts(config.ui_language, program_caption,
+                                              game_controller_present(), processor_count(), sse,
+                                              pbuffer_supported());
+    trace_line("about: " + texts.caption + " | " + texts.extensions);
+    platform_show_about_box(texts);
+    trace_line("about closed");
 }
 
 set_time_texts set_time_dialog_texts(int ui_language) {
@@ -103,6 +108,13 @@ bool apply_set_time(const clock_fields& fields, std::string& message) {
         set_time(set_time_julian_date(fields, config.time_zone_dt));
     }
     request_redraw();
+    if (trace_enabled()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "clock set to %04d-%02d-%02d %02d:%02d:%02d local",
+                      fields.year, fields.month, fields.day, fields.hour, fields.minute,
+                      fields.second);
+        trace_line(line);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "presentation/window_menus.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cmath>
 #include <mutex>
 
@@ -490,6 +491,7 @@ bool run_setting_command(int id) {
 }  // namespace
 
 bool dispatch_menu_command(int command) {
+    if (trace_enabled()) trace_line("menu command " + std::to_string(command));
     if (run_unlocked_command(command)) return true;
     std::lock_guard<std::mutex> hold(scene_lock);
     return run_setting_command(command);

@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <map>
@@ -163,11 +165,27 @@ void set_enabled(menu_handle handle, int id, bool enabled) {
     each_action(handle, id, [&](QAction* a) { a->setEnabled(enabled); });
 }
 
+void open_when_released(QPointer<QMenu> popup, QPoint at, int tries) {
+    QTimer::singleShot(tries == 0 ? 0 : 20, [popup, at, tries] {
+        if (!popup) return;
+        if (QGuiApplication::mouseButtons() != Qt::NoButton && tries < 500) {
+            open_when_released(popup, at, tries + 1);
+            return;
+        }
+        popup->popup(at);
+    });
+}
+
 void track(menu_handle handle, int x, int y) {
     qt_menu* menu = find(handle);
     QWindow* view = qt_main_view();
     if (!menu || menu->bar || menu->tops.empty() || !view) return;
-    menu->tops.front()->popup(view->mapToGlobal(QPoint(x, y)));
+    // The view holds the pointer while the button that asked for the popup is down, and a
+    // popup that cannot take the pointer closes at once: it opens once the buttons are up.
+    QMenu* popup = menu->tops.front();
+    // Owned by the main frame, as a popup of the window it opens over.
+    if (!popup->parentWidget() && qt_main_frame()) popup->setParent(qt_main_frame(), Qt::Popup);
+    open_when_released(popup, view->mapToGlobal(QPoint(x, y)), 0);
 }
 
 std::vector<std::string> titles() {
