@@ -52,7 +52,6 @@ void watch_opening(QMenu* menu) {
     });
 }
 
-// Fills the menus of `parents` (parents[level - 1] holds the rows of that level).
 menu_handle build(const std::vector<menu_entry>& rows, bool bar) {
     auto menu = std::make_unique<qt_menu>();
     menu->bar = bar;
@@ -63,7 +62,8 @@ menu_handle build(const std::vector<menu_entry>& rows, bool bar) {
         parents.push_back(menu->tops.back());
     }
     for (const menu_entry& row : rows) {
-        const int depth = row.level - 1;
+        // A popup's own menu stands where a bar's title would: its rows are one level deeper.
+        const int depth = row.level - 1 + (bar ? 0 : 1);
         if (depth < 0 || depth > static_cast<int>(parents.size())) continue;
         parents.resize(static_cast<std::size_t>(depth));
         QMenu* parent = depth > 0 ? parents[static_cast<std::size_t>(depth) - 1] : nullptr;

@@ -1,6 +1,6 @@
 // The window menus in the running program: the menu bar in English and in Japanese over a view
 // of exactly the configured size, a menu command that changes what the view shows, the
-// About box, the Set Time dialog and Exit.
+// time-step popup of the right mouse button, the About box, the Set Time dialog and Exit.
 // Menus are worked with the keyboard (Alt and the mnemonics) through xdotool.
 #include <gtest/gtest.h>
 
@@ -166,6 +166,28 @@ TEST_F(window_menus_program, the_equatorial_grid_item_draws_the_grid) {
     const std::optional<picture> again = settled(x.display, view);
     ASSERT_TRUE(again.has_value());
     EXPECT_LT(changed_pixels(*before, *again), changed_pixels(*before, *after));
+    EXPECT_TRUE(close_program(p, x.display)) << p.output();
+}
+
+TEST_F(window_menus_program, the_right_button_over_the_time_buttons_opens_the_time_popup) {
+    program p;
+    const Window frame = start_program(p, 2);
+    ASSERT_NE(frame, 0u) << p.output();
+    const Window view = descendant_sized(x.display, frame, width, height);
+    ASSERT_NE(view, 0u);
+    const auto is_popup = [&](Window w) {
+        return w != frame && size_of(x.display, w).width > 40 && size_of(x.display, w).height > 100;
+    };
+    // The time buttons sit in the view's top right corner, 24 pixels each.
+    ASSERT_TRUE(xdotool("mousemove --window " + std::to_string(view) + " " +
+                        std::to_string(width - 36) + " 12"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(xdotool("click 3"));
+    const Window popup = wait_for_window(x.display, p.pid, is_popup, 10s);
+    ASSERT_NE(popup, 0u) << "no popup opened";
+    // Its first item is "10 sec": Return on it sets time step 0 and closes the popup.
+    ASSERT_TRUE(xdotool("key --delay 150 Down Return"));
+    EXPECT_TRUE(p.wait_for("menu command 211", 10s)) << p.output();
     EXPECT_TRUE(close_program(p, x.display)) << p.output();
 }
 
