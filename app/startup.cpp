@@ -71,6 +71,8 @@ message_source main_source(void (*draw)()) {
         // The in-scene menu's full-screen switch waits here for the main thread.
         const int full_screen = take_full_screen_request();
         if (full_screen >= 0) toggle_full_screen(full_screen == 1);
+        // So does a language change's swap of the window menu.
+        take_language_menu_request();
         return take_window_message(message);
     };
     source.dispatch = dispatch_window_message;

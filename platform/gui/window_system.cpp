@@ -31,11 +31,13 @@
 
 #include "platform/dialogs.h"
 #include "platform/image_size_dialog.h"
+#include "platform/gui/main_window_access.h"
 #include "platform/gui/qt_dialogs.h"
 #include "platform/gui/splash_window.h"
 #include "platform/key_state.h"
 #include "platform/single_instance.h"
 #include "platform/trace.h"
+#include "platform/window_menu_backend.h"
 
 namespace {
 
@@ -269,6 +271,7 @@ struct window_system_state {
     gl_view* view_window = nullptr;
     std::unique_ptr<QOpenGLContext> context;
     bool network = false;
+    int client_height = 0;  // the view's height asked for at creation
 };
 
 window_system_state& state() {
@@ -318,6 +321,7 @@ bool init_window_system(std::string& error) {
     s.application = std::make_unique<QApplication>(application_argc, application_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     install_qt_dialog_backends();
+    install_qt_window_menus();
     install_splash_window();
     std::signal(SIGTERM, on_quit_signal);
     std::signal(SIGINT, on_quit_signal);
@@ -330,6 +334,7 @@ void shutdown_window_system() {
         set_message_box_backend(nullptr);
         set_save_dialog_backend(nullptr);
         set_image_size_dialog_backend(nullptr);
+        set_window_menu_backend({});
     }
     state().application.reset();
 }
@@ -377,6 +382,7 @@ bool create_main_window(const window_create_params& params, window_procedure pro
         s.frame->move(params.x, params.y);
         s.frame->resize(params.client_width, params.client_height + menu_bar_height());
     }
+    s.client_height = params.client_height;
     s.view_window->create();
     s.context = std::make_unique<QOpenGLContext>();
     s.context->setFormat(QSurfaceFormat::defaultFormat());
@@ -407,9 +413,31 @@ int default_window_procedure(const window_message& message) {
     }
 }
 
+QMainWindow* qt_main_frame() {
+    return state().frame.get();
+}
+
+QWindow* qt_main_view() {
+    return state().view_window;
+}
+
+int qt_requested_view_height() {
+    return state().client_height;
+}
+
+void queue_window_message(const window_message& message) {
+    push(message);
+}
+
+void send_window_message_now(const window_message& message) {
+    if (main_procedure) main_procedure(message);
+}
+
 void destroy_main_window() {
     auto& s = state();
     if (!s.view_window) return;
+    // The menus hang on the frame's menu bar; they go before it.
+    release_qt_window_menus();
     window_message message;
     message.kind = window_message_kind::destroy;
     if (main_procedure) main_procedure(message);

@@ -102,9 +102,9 @@ menu_finding find_menu(const picture& p) {
         for (int x = f.x0; x <= f.x1; ++x) f.title_pixels += title_amber(p.at(x, y));
     for (int y = f.y1 + 1; y < std::min(p.height, f.y1 + 4 * h); ++y)
         for (int x = f.x0; x <= f.x1; ++x) f.text_pixels += light(p.at(x, y));
-    // The check column: the first row-height of the band after the panel's margin.
+    // The check column: the first row-height of the band, left of the row text.
     for (int y = f.y0; y <= f.y1; ++y)
-        for (int x = f.x0; x < std::min(f.x1, f.x0 + 3 * h / 2); ++x)
+        for (int x = f.x0; x < std::min(f.x1, f.x0 + h); ++x)
             f.mark_pixels += light(p.at(x, y)) && !band_blue(p.at(x, y));
     return f;
 }
