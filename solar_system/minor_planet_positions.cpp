@@ -6,11 +6,10 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double degree = pi / 180;
-// Newton steps every orbit takes; orbits of high eccentricity that are still off after them get
-// more, one by one.
-constexpr int shared_steps = 4;
-constexpr int extra_steps = 60;
-constexpr double tolerance = 1e-13;
+constexpr int max_steps = 60;
+// Below this Newton step the next one would be smaller than 1e-11 radians: the step is taken and
+// the sine and cosine turned through it by their series instead of being computed again.
+constexpr double last_step = 3e-6;
 
 }  // namespace
 
@@ -60,23 +59,25 @@ bool solve_orbit_arrays(minor_planet_orbit_arrays& s, double jd) {
     const double* ecc = s.e.data();
     for (std::size_t i = 0; i < n; ++i) {
         const double e = ecc[i];
-        const double M = std::remainder((jd - epoch[i]) * mm[i] + m0[i], 2 * pi);
-        // Start past M toward pi for large e (Danby), where Newton from M can wander.
-        double E = e < 0.8 ? M + e * std::sin(M) : M + (M < 0 ? -0.85 : 0.85) * e;
-        double c = 0, sn = 0;
-        for (int k = 0; k < shared_steps; ++k) {
-            c = std::cos(E);
-            sn = std::sin(E);
-            E -= (E - e * sn - M) / (1 - e * c);
-        }
-        c = std::cos(E);
-        sn = std::sin(E);
-        double f = E - e * sn - M;
-        for (int k = 0; k < extra_steps && !(std::fabs(f) < tolerance); ++k) {
-            E -= f / (1 - e * c);
-            c = std::cos(E);
-            sn = std::sin(E);
-            f = E - e * sn - M;
+        double M = (jd - epoch[i]) * mm[i] + m0[i];
+        M -= 2 * pi * std::nearbyint(M / (2 * pi));  // the position is periodic in M
+        double sn = 0, c = 0;
+        sincos(M, &sn, &c);
+        // A start good to e^3 (Danby's past M toward pi for large e, where Newton can wander),
+        // so that most orbits need two or three sines.
+        double E = e < 0.8 ? M + e * sn * (1 + e * c) : M + (M < 0 ? -0.85 : 0.85) * e;
+        sincos(E, &sn, &c);
+        for (int k = 0; k < max_steps; ++k) {
+            const double d = (E - e * sn - M) / (1 - e * c);
+            E -= d;
+            if (std::fabs(d) < last_step) {
+                const double h = 1 - d * d / 2;
+                const double s1 = sn * h - c * d;
+                c = c * h + sn * d;
+                sn = s1;
+                break;
+            }
+            sincos(E, &sn, &c);
         }
         const double u = c - e;
         s.x[i] = s.px[i] * u + s.qx[i] * sn;
