@@ -167,3 +167,41 @@ TEST_F(minor_planet_render, the_star_chart_shows_five_colours_from_blue_to_red) 
     EXPECT_GT(runs.front().peak.b, runs.front().peak.r);  // ζ Orionis
     EXPECT_GT(runs.back().peak.r, runs.back().peak.b + 60);  // Betelgeuse
 }
+
+TEST_F(minor_planet_render, a_large_body_is_a_lit_ellipsoid_in_its_colour_behind_its_switch) {
+    // Eris alone, 40 AU out on the x axis at the date; the view on it from 40,000 km.
+    minor_planet_elements eris = elements(136199, static_cast<float>(0.985607669 / std::pow(40, 1.5)),
+                                          0.0f);
+    eris.epoch_jd = belt_jd;
+    read_element_file(element_bytes({eris}), minor_planet_trans_neptunian);
+    register_large_bodies();
+    update_minor_planet_positions(belt_jd);
+    const int row = find_minor_planet(136199);
+    ASSERT_GE(row, 0);
+    set_target_point(minor_planet_position(row));
+    set_view_distance(40000 * parsecs_per_km);
+    const image_buffer frame = harness.render();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    keep(frame, "eris");
+    int lit = 0;
+    long r = 0, b = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const rgb_pixel p = pixel_at(frame, x, y);
+            if (p.r + p.g + p.b < 90) continue;
+            ++lit;
+            r += p.r;
+            b += p.b;
+        }
+    EXPECT_GT(lit, 1000);
+    EXPECT_GT(r, b);  // B-V 0.71: a black body of about 5100 K, a little yellow
+    set_body_display_flags_value(3, 0);
+    const image_buffer hidden = harness.render();
+    int left = 0;
+    for (int y = 0; y < hidden.height; ++y)
+        for (int x = 0; x < hidden.width; ++x) {
+            const rgb_pixel p = pixel_at(hidden, x, y);
+            left += p.r + p.g + p.b >= 90;
+        }
+    EXPECT_EQ(left, 0);
+}
