@@ -52,10 +52,7 @@ void BM_solve_minor_planet_positions(benchmark::State& state) {
     }
     state.counters["orbits"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_solve_minor_planet_positions)
-    ->Arg(7000)
-    ->Arg(800000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_solve_minor_planet_positions)->Arg(7000)->Arg(800000)->Unit(benchmark::kMillisecond);
 
 minor_point_pass belt_view() {
     minor_point_pass pass;
@@ -77,10 +74,7 @@ void BM_build_minor_planet_points(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(points.size());
 }
-BENCHMARK(BM_build_minor_planet_points)
-    ->Arg(7000)
-    ->Arg(800000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_build_minor_planet_points)->Arg(7000)->Arg(800000)->Unit(benchmark::kMillisecond);
 
 // The cloud as the frame draws it: built and drawn in one vertex array, from 9 AU above the Sun.
 void BM_draw_minor_planet_points_1280x720(benchmark::State& state) {

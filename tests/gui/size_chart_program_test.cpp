@@ -188,9 +188,8 @@ TEST(size_chart_program, each_chart_opens_from_the_menu_turns_and_closes) {
     ASSERT_NE(main_window, 0u);
     const Window child = view_of(x.display, main_window);
     const Window view = child ? child : main_window;
-    const std::optional<picture> before = settled(x.display, view, [](const picture&) {
-        return true;
-    });
+    const std::optional<picture> before =
+        settled(x.display, view, [](const picture&) { return true; });
     ASSERT_TRUE(before.has_value());
     ASSERT_FALSE(planet_chart(*before));
 
@@ -203,9 +202,8 @@ TEST(size_chart_program, each_chart_opens_from_the_menu_turns_and_closes) {
 
     // P turns the chart about the vertical: the row of globes is seen foreshortened.
     ASSERT_TRUE(send_keys(view, {"p"}, 0.15));
-    const std::optional<picture> turned = settled(x.display, view, [&](const picture& q) {
-        return q.pixels != shot->pixels;
-    });
+    const std::optional<picture> turned =
+        settled(x.display, view, [&](const picture& q) { return q.pixels != shot->pixels; });
     ASSERT_TRUE(turned.has_value());
     keep_shot(*turned, "chart_planets_turned");
     EXPECT_LT(row_extent(*turned), row_extent(*shot) * 0.98) << "the chart did not turn";

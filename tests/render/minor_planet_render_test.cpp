@@ -62,10 +62,11 @@ std::string belt_records() {
     std::vector<minor_planet_elements> records;
     for (int i = 0; i < 3000; ++i) {
         const double a = 2.2 + 1.1 * ((i * 37) % 1000) / 1000.0;
-        minor_planet_elements e = elements(i + 1, static_cast<float>(0.985607669 / std::pow(a, 1.5)),
-                                           0.05f);
+        minor_planet_elements e =
+            elements(i + 1, static_cast<float>(0.985607669 / std::pow(a, 1.5)), 0.05f);
         e.epoch_jd = belt_jd;
-        e.mean_anomaly_deg = static_cast<float>((i * 137.508) - 360 * std::floor(i * 137.508 / 360));
+        e.mean_anomaly_deg =
+            static_cast<float>((i * 137.508) - 360 * std::floor(i * 137.508 / 360));
         e.ascending_node_deg = static_cast<float>((i * 71) % 360);
         e.inclination_deg = 5;
         records.push_back(e);
@@ -164,14 +165,14 @@ TEST_F(minor_planet_render, the_star_chart_shows_five_colours_from_blue_to_red) 
         EXPECT_LT(blue_over_red, last) << r.x0;
         last = blue_over_red;
     }
-    EXPECT_GT(runs.front().peak.b, runs.front().peak.r);  // ζ Orionis
+    EXPECT_GT(runs.front().peak.b, runs.front().peak.r);     // ζ Orionis
     EXPECT_GT(runs.back().peak.r, runs.back().peak.b + 60);  // Betelgeuse
 }
 
 TEST_F(minor_planet_render, a_large_body_is_a_lit_ellipsoid_in_its_colour_behind_its_switch) {
     // Eris alone, 40 AU out on the x axis at the date; the view on it from 40,000 km.
-    minor_planet_elements eris = elements(136199, static_cast<float>(0.985607669 / std::pow(40, 1.5)),
-                                          0.0f);
+    minor_planet_elements eris =
+        elements(136199, static_cast<float>(0.985607669 / std::pow(40, 1.5)), 0.0f);
     eris.epoch_jd = belt_jd;
     read_element_file(element_bytes({eris}), minor_planet_trans_neptunian);
     register_large_bodies();

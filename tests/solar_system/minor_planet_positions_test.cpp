@@ -46,9 +46,8 @@ const minor_planet_elements eros =
 vec3d reference_position(const minor_planet_elements& el, double jd) {
     const double e = el.eccentricity;
     const double a = std::pow(0.985607669 / el.mean_motion_deg_per_day, 2.0 / 3.0);
-    double M = std::fmod((el.mean_anomaly_deg + el.mean_motion_deg_per_day * (jd - el.epoch_jd)) *
-                             deg,
-                         2 * pi);
+    double M = std::fmod(
+        (el.mean_anomaly_deg + el.mean_motion_deg_per_day * (jd - el.epoch_jd)) * deg, 2 * pi);
     if (M < 0) M += 2 * pi;
     double lo = 0, hi = 2 * pi;
     for (int k = 0; k < 200; ++k) {
@@ -56,8 +55,8 @@ vec3d reference_position(const minor_planet_elements& el, double jd) {
         (mid - e * std::sin(mid) < M ? lo : hi) = mid;
     }
     const double E = (lo + hi) / 2;
-    const double nu = 2 * std::atan2(std::sqrt(1 + e) * std::sin(E / 2),
-                                     std::sqrt(1 - e) * std::cos(E / 2));
+    const double nu =
+        2 * std::atan2(std::sqrt(1 + e) * std::sin(E / 2), std::sqrt(1 - e) * std::cos(E / 2));
     const double r = a * (1 - e * std::cos(E));
     const double O = el.ascending_node_deg * deg, i = el.inclination_deg * deg;
     const double u = el.perihelion_argument_deg * deg + nu;
@@ -143,11 +142,11 @@ TEST(minor_planet_points, phase_brightness_from_full_to_half) {
         vec3d camera;
         float expected;
     } cases[] = {
-        {{0, 0, 0}, 1.0f},    // from the Sun: the lit face, phase 0
-        {{1, 0, 0}, 1.0f},    // between the Sun and the body
-        {{6, 0, 0}, 0.5f},    // behind the body: phase 180 degrees
-        {{3, 4, 0}, 0.75f},   // at right angles
-        {{3, 0, 0}, 1.0f},    // at the body itself: no direction, full
+        {{0, 0, 0}, 1.0f},   // from the Sun: the lit face, phase 0
+        {{1, 0, 0}, 1.0f},   // between the Sun and the body
+        {{6, 0, 0}, 0.5f},   // behind the body: phase 180 degrees
+        {{3, 4, 0}, 0.75f},  // at right angles
+        {{3, 0, 0}, 1.0f},   // at the body itself: no direction, full
     };
     for (const auto& c : cases)
         EXPECT_NEAR(phase_brightness(body, c.camera), c.expected, 1e-6)
@@ -161,7 +160,7 @@ TEST(minor_planet_points, the_cloud_shows_between_4_and_50000_au_and_fades_near_
         bool drawn;
         float alpha;
     } cases[] = {
-        {3.9, false, 0}, {4.0, false, 0}, {10, true, 0.75f}, {20, true, 1.0f},
+        {3.9, false, 0},    {4.0, false, 0},     {10, true, 0.75f}, {20, true, 1.0f},
         {1000, true, 1.0f}, {49000, true, 1.0f}, {51000, false, 0},
     };
     for (const auto& c : cases) {
