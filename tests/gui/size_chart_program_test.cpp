@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -115,15 +116,15 @@ bool menu_shown(const picture& p) {
     return false;
 }
 
-// From the first to the last globe (runs of a few pixels; stars are one or two).
-int row_extent(const picture& p) {
+// Middle of the globes' row (runs of a few pixels; stars are one or two); -1 without globes.
+double row_middle(const picture& p) {
     int x0 = -1, x1 = -1;
     for (const run& r : middle_runs(p)) {
         if (r.width() < 4) continue;
         if (x0 < 0) x0 = r.x0;
         x1 = r.x1;
     }
-    return x0 < 0 ? 0 : x1 - x0;
+    return x0 < 0 ? -1 : (x0 + x1) / 2.0;
 }
 
 bool planet_chart(const picture& p) {
@@ -200,14 +201,15 @@ TEST(size_chart_program, each_chart_opens_from_the_menu_turns_and_closes) {
     keep_shot(*shot, "chart_planets");
     ASSERT_TRUE(planet_chart(*shot)) << "no planet chart";
 
-    // P turns the chart about the vertical: the row of globes is seen foreshortened.
+    // P turns the chart about the vertical.
     ASSERT_TRUE(send_keys(view, {"p"}, 0.15));
     const std::optional<picture> turned =
         settled(x.display, view, [&](const picture& q) { return q.pixels != shot->pixels; });
     ASSERT_TRUE(turned.has_value());
     keep_shot(*turned, "chart_planets_turned");
-    EXPECT_LT(row_extent(*turned), row_extent(*shot) * 0.98) << "the chart did not turn";
-    EXPECT_GT(row_extent(*turned), 0);
+    // The chart turns about the eye: its row slides sideways.
+    ASSERT_GT(row_middle(*turned), 0) << "the chart left the view";
+    EXPECT_GT(std::abs(row_middle(*turned) - row_middle(*shot)), 8) << "the chart did not turn";
     // O turns it back (the menu turns with the same angle).
     ASSERT_TRUE(send_keys(view, {"o"}, 0.15));
     settled(x.display, view, planet_chart);
