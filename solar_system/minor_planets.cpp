@@ -13,10 +13,12 @@
 #include "foundation/text_columns.h"
 #include "foundation/units.h"
 #include "solar_system/labels.h"
+#include "solar_system/minor_planet_positions.h"
 #include "solar_system/orbit_lines.h"
 
 std::vector<minor_planet> minor_planet_table;
 std::map<int, int> minor_planet_numbers;
+minor_planet_orbit_arrays minor_planet_orbits;
 
 // Radii in km of the drawn ellipsoid (x, y, z) and the B-V colour index.
 const std::array<large_body_shape, 7> large_body_shapes = {{
@@ -104,8 +106,10 @@ bool minor_planet_orbit_from_elements(const minor_planet_elements& e, keplerian_
         e.inclination_deg, e.eccentricity,     e.mean_motion_deg_per_day};
     for (double v : values)
         if (!std::isfinite(v)) return false;
-    // No semi-major axis without a positive mean motion.
-    if (!(e.mean_motion_deg_per_day > 0) || e.eccentricity < 0) return false;
+    // No semi-major axis without a positive mean motion; an open orbit (e >= 1) has no ellipse
+    // to draw and its orbit points would not be numbers.
+    if (!(e.mean_motion_deg_per_day > 0) || e.eccentricity < 0 || !(e.eccentricity < 1))
+        return false;
     // a = (k / n)^(2/3) AU, Kepler's third law with the Gaussian constant k in degrees per day.
     const double a = semi_major_axis_from_mean_motion(e.mean_motion_deg_per_day);
     if (!std::isfinite(a)) return false;
@@ -130,6 +134,7 @@ bool read_minor_planets(std::FILE* file, int kind) {
         body.kind = kind;
         body.number = elements.number;
         minor_planet_table.push_back(body);
+        append_orbit(body.orbit, minor_planet_orbits, kind != minor_planet_asteroid);
         minor_planet_numbers.emplace(body.number, static_cast<int>(minor_planet_table.size()) - 1);
     }
     const bool ok = !std::ferror(file);
@@ -156,6 +161,7 @@ bool read_trans_neptunian_objects(std::FILE* file) {
 void clear_minor_planets() {
     minor_planet_table.clear();
     minor_planet_numbers.clear();
+    minor_planet_orbits = minor_planet_orbit_arrays{};
     asteroid_belt_made = false;
 }
 
@@ -212,9 +218,10 @@ int find_minor_planet(int number) {
 
 vec3d minor_planet_position(int row) {
     if (!valid_row(row)) return {};
-    const vec3d& p = minor_planet_table[static_cast<std::size_t>(row)].orbit.position;
+    const std::size_t i = static_cast<std::size_t>(row);
     const double s = parsecs_per_au;
-    return {p.x * s, p.y * s, p.z * s};
+    return {minor_planet_orbits.x[i] * s, minor_planet_orbits.y[i] * s,
+            minor_planet_orbits.z[i] * s};
 }
 
 void build_minor_planet_orbit_points(orbit_line& line) {
@@ -250,7 +257,8 @@ void large_body_radii(int row, double& x_km, double& y_km, double& z_km) {
 }
 
 void update_minor_planet_positions(double jd) {
-    for (minor_planet& body : minor_planet_table) update_orbit_position(body.orbit, jd);
+    // One pass over the flat arrays; the records' own position fields are not kept up.
+    solve_orbit_arrays(minor_planet_orbits, jd);
 }
 
 float minor_planet_label_alpha(int row, const view_state& view) {
@@ -265,5 +273,3 @@ float minor_planet_orbit_alpha(int row, const view_state& view) {
     const double reference = f.near_target ? target_orbit_fade_km * parsecs_per_km : f.reference;
     return f.size * fade_above_ratio(view.view_distance, reference);
 }
-
-void draw_minor_planet_points(const view_state&) {}

@@ -22,13 +22,16 @@ struct minor_planet {
     int large_body = -1;  // row of large_body_shapes, -1 for all others
     std::uint8_t dwarf = 0;
     std::uint8_t major = 0;  // shown when only the selected objects are
-    keplerian_orbit orbit;   // AU, degrees; position in AU
+    keplerian_orbit orbit;   // AU, degrees; the position lives in minor_planet_orbits
 };
 
 // File order: every record of "mp.dat", then every record of "TNO.dat".
 extern std::vector<minor_planet> minor_planet_table;
 // Catalogue number -> table row; a number seen before keeps its first row.
 extern std::map<int, int> minor_planet_numbers;
+// The table's orbits as flat arrays, row for row, with the positions of the last solved date.
+struct minor_planet_orbit_arrays;
+extern minor_planet_orbit_arrays minor_planet_orbits;
 
 // The large trans-Neptunian bodies drawn as lit ellipsoids.
 struct large_body_shape {
@@ -85,5 +88,16 @@ struct view_state;
 float minor_planet_label_alpha(int row, const view_state& view);
 float minor_planet_orbit_alpha(int row, const view_state& view);
 
-// Drawn in the frame; empty until that work comes.
+
+// Drawing (a current GL context). Every shown body as a phase-shaded point in the near layer, in
+// one vertex array.
 void draw_minor_planet_points(const view_state& state);
+// A large trans-Neptunian body as its lit ellipsoid at position (relative to the camera), f the
+// far layer's size factor; nothing for a row without a shape or when smaller than a pixel.
+void draw_large_body(int row, const view_state& state, const vec3d& position, double f);
+// Its colour (from the B-V index) as material and the unit sphere, lit by light 0.
+void draw_large_body_sphere(int row);
+// The same by row of large_body_shapes (a body the catalogue lacks); nothing out of range.
+void draw_large_body_shape_sphere(int shape);
+// The sphere's colour: the black body of 7300 / (B-V + 0.73) kelvin in sRGB.
+vec3f large_body_colour(double b_minus_v);

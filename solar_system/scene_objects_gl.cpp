@@ -7,6 +7,7 @@
 #include "foundation/math3d.h"
 #include "solar_system/body_drawing.h"
 #include "solar_system/labels.h"
+#include "solar_system/minor_planets.h"
 #include "solar_system/oort_cloud.h"
 #include "solar_system/scene_objects.h"
 
@@ -51,6 +52,9 @@ void draw_scene_object(const view_state& state, const object_ref& ref) {
             glPushMatrix();
             draw_satellite_object(state, ref.index, position, f);
             glPopMatrix();
+            break;
+        case object_minor_planet:
+            draw_large_body(ref.index, state, position, f);
             break;
         case object_oort_cloud:
             if (oort_cloud_in_range(oort_cloud_radii, state.view_distance))
