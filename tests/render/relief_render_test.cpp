@@ -1,0 +1,101 @@
+// The Earth's relief and landmarks drawn through the scene object list.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+#include <string>
+
+#include "body_render_fixture.h"
+#include "core/display_settings.h"
+#include "core/view_targets.h"
+#include "foundation/math3d.h"
+#include "foundation/units.h"
+#include "solar_system/orientations.h"
+#include "solar_system/planets.h"
+#include "solar_system/surface_locations.h"
+#include "solar_system/target_position.h"
+#include "solar_system/topography.h"
+
+namespace {
+
+constexpr int target_earth_id = 4;
+constexpr double earth_radius_km = 6378.14;
+
+class relief_render : public body_render {
+  protected:
+    void SetUp() override {
+        body_render::SetUp();
+        if (IsSkipped()) return;
+        list_bodies({{object_planet, 2, 0}});
+        settings.headlight_on = true;
+        radius = earth_radius_km * parsecs_per_km;
+    }
+    void TearDown() override {
+        earth_topography.tiles.clear();
+        earth_topography.exaggeration.store(1);
+        earth_locations.clear();
+        body_render::TearDown();
+    }
+    // The camera `centre_distance` from the centre, over a place.
+    void view_over(double lat, double lon, double centre_distance) {
+        const vec3d from = body_surface_direction(lat, lon, planet_earth);
+        look_at(target_earth_id, from, (centre_distance - radius) * 2000.0 / 617.3);
+    }
+    vec3d place(double lat, double lon) const {
+        return add_vec3d(planet_position(2),
+                         scale_vec3d(body_surface_direction(lat, lon, planet_earth), radius));
+    }
+    double radius = 0;
+};
+
+int differing_pixels(const image_buffer& a, const image_buffer& b, int level) {
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < a.pixels.size() && i + 2 < b.pixels.size(); i += 3) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a.pixels[i + k]) - int(b.pixels[i + k])));
+        n += d > level;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(relief_render, himalaya_in_relief_from_low_orbit) {
+    const char* data = std::getenv("CELVAN_DATA_DIR");
+    if (!data || !std::ifstream(std::string(data) + "/earth_topo.dat"))
+        GTEST_SKIP() << "no earth_topo.dat in CELVAN_DATA_DIR (scripts/build-data makes it)";
+    view_over(20, 86.9, 1.25 * radius);
+    const image_buffer plain = harness.render();
+    ASSERT_TRUE(read_topography(planet_earth, std::string(data) + "/earth_topo.dat"));
+    earth_topography.exaggeration.store(20);
+    update_view_anchor();
+    const image_buffer relief = harness.render();
+    EXPECT_EQ(compare_with_reference("relief_himalaya", relief, 3), "");
+    // The shading of the ranges and the plateau changes much of the picture; the ocean and
+    // the plains stay as on the sphere.
+    const int changed = differing_pixels(plain, relief, 24);
+    EXPECT_GT(changed, 2000) << "the relief looks like the plain sphere";
+    EXPECT_LT(changed, relief.width * relief.height * 3 / 4);
+}
+
+TEST_F(relief_render, landmark_labels_near_japan) {
+    build_surface_locations(planet_earth, 16);
+    view_over(37.5, 137.8, 3 * radius);
+    set_body_display_flags_value(0, 0x01);
+    const image_buffer without = harness.render();
+    set_body_display_flags_value(0, 0x03);  // display and names
+    const image_buffer with = harness.render();
+    EXPECT_EQ(compare_with_reference("relief_japan_labels", with, 3), "");
+    EXPECT_GT(differing_pixels(without, with, 40), 60) << "no label near Japan";
+    // Japan's red region marker stands on its place.
+    int x = 0, y = 0;
+    ASSERT_TRUE(project(place(37.5, 137.8), x, y));
+    int red = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const rgb_pixel p = pixel_at(with, x + dx, y + dy);
+            red += p.r > 150 && p.g < 90 && p.b < 90;
+        }
+    EXPECT_GT(red, 3) << "no red marker at Japan";
+}
