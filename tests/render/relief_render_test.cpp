@@ -16,6 +16,9 @@
 #include "solar_system/surface_locations.h"
 #include "solar_system/target_position.h"
 #include "solar_system/topography.h"
+#include "tools/lib/topography_sources.h"
+#include "core/configuration.h"
+#include "core/view_camera.h"
 
 namespace {
 
@@ -98,4 +101,40 @@ TEST_F(relief_render, landmark_labels_near_japan) {
             red += p.r > 150 && p.g < 90 && p.b < 90;
         }
     EXPECT_GT(red, 3) << "no red marker at Japan";
+}
+
+// The view anchor stands on the relief, exaggerated, in both views: a made-up Earth 500 m high
+// everywhere with the relief scale 10 lifts it 5 km (less the metre that truncation may cut).
+TEST_F(relief_render, view_anchor_stands_on_the_relief) {
+    height_grid grid;
+    grid.width = 8;
+    grid.height = 4;
+    grid.step = 45;
+    grid.metres.assign(32, 500);
+    pyramid_layout layout;
+    layout.radius = 6378140;
+    layout.columns = 4;
+    layout.rows = 2;
+    layout.default_last_level = 0;
+    std::string error;
+    ASSERT_TRUE(read_topography_bytes(earth_topography, build_topography_file(grid, layout), error))
+        << error;
+    earth_topography.exaggeration.store(10);
+    view_over(10, 20, 3 * radius);
+    const double r = target_radius();
+    const vec3d earth = planet_position(2);
+    const double lifted = 5 * parsecs_per_km;
+    EXPECT_NEAR(length_vec3d(subtract_vec3d(view_anchor_position(), earth)) - r, lifted,
+                lifted * 0.01);
+    view_mode = surface_view;
+    update_view_anchor();
+    const double surface_r = target_radius();
+    EXPECT_NEAR(length_vec3d(subtract_vec3d(view_anchor_position(), earth)) - surface_r, lifted,
+                lifted * 0.01);
+    // Without relief the anchor is back on the sphere.
+    earth_topography.tiles.clear();
+    update_view_anchor();
+    EXPECT_NEAR(length_vec3d(subtract_vec3d(view_anchor_position(), earth)), surface_r,
+                lifted * 0.01);
+    view_mode = space_view;
 }
