@@ -138,3 +138,47 @@ TEST_F(relief_render, view_anchor_stands_on_the_relief) {
                 lifted * 0.01);
     view_mode = space_view;
 }
+
+// The landing point's green cross and texts stand under the camera once the Earth fills more
+// than 20 degrees of the view, with or without relief.
+TEST_F(relief_render, landing_point_marker_under_the_camera) {
+    settings.surface_pointer_shown = true;
+    set_body_display_flags_value(0, 0x01);
+    // Green pixels of the cross and of the texts to its right, at the place under the camera.
+    const auto green_near_centre = [&](const image_buffer& frame) {
+        int px = 0, py = 0;
+        if (!project(place(config.landing_latitude, config.landing_longitude), px, py)) return -1;
+        int n = 0;
+        for (int y = py - 12; y < py + 12; ++y)
+            for (int x = px - 10; x < px + 80; ++x) {
+                if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
+                const rgb_pixel p = pixel_at(frame, x, y);
+                n += p.g > 150 && p.r < p.g / 2 && p.b < p.g / 2;
+            }
+        return n;
+    };
+    view_over(config.landing_latitude, config.landing_longitude, 1.5 * radius);
+    const image_buffer plain = harness.render();
+    const int plain_green = green_near_centre(plain);
+    EXPECT_GT(plain_green, 20) << "no cross on the plain sphere";
+    height_grid grid;
+    grid.width = 8;
+    grid.height = 4;
+    grid.step = 45;
+    grid.metres.assign(32, 300);
+    pyramid_layout layout;
+    layout.radius = 6378140;
+    layout.columns = 4;
+    layout.rows = 2;
+    layout.default_last_level = 0;
+    std::string error;
+    ASSERT_TRUE(read_topography_bytes(earth_topography, build_topography_file(grid, layout), error));
+    update_view_anchor();
+    // With relief the height's line joins the coordinates'.
+    const int relief_green = green_near_centre(harness.render());
+    EXPECT_GT(relief_green, plain_green + 10) << "no height under the cross on the relief";
+    // Far out (the Earth below 20 degrees) it is gone.
+    view_over(config.landing_latitude, config.landing_longitude, 4 * radius);
+    EXPECT_EQ(green_near_centre(harness.render()), 0);
+    settings.surface_pointer_shown = false;
+}
