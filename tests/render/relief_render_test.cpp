@@ -182,3 +182,25 @@ TEST_F(relief_render, landing_point_marker_under_the_camera) {
     EXPECT_EQ(green_near_centre(harness.render()), 0);
     settings.surface_pointer_shown = false;
 }
+
+// A relief at sea level everywhere draws the globe as the plain sphere does: the same texture
+// in the same place, lit the same, so the tiles' longitudes and texture rectangles line up
+// with the sphere's.
+TEST_F(relief_render, flat_relief_matches_the_plain_sphere) {
+    set_body_display_flags_value(0, 0x01);
+    view_over(10, 45, 3 * radius);
+    const image_buffer plain = harness.render();
+    height_grid grid;
+    grid.width = 8;
+    grid.height = 4;
+    grid.step = 45;
+    grid.metres.assign(32, 0);
+    pyramid_layout layout;
+    layout.radius = 6378140;
+    layout.default_last_level = 2;
+    std::string error;
+    ASSERT_TRUE(read_topography_bytes(earth_topography, build_topography_file(grid, layout), error));
+    const image_buffer flat = harness.render();
+    EXPECT_GT(lit_pixel_count(flat, 60), plain.width * plain.height / 4);
+    EXPECT_LT(differing_pixels(plain, flat, 40), plain.width * plain.height / 100);
+}
