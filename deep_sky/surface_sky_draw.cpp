@@ -15,6 +15,7 @@
 #include "solar_system/body_shapes.h"
 #include "solar_system/orientations.h"
 #include "solar_system/planets.h"
+#include "solar_system/topography.h"
 
 namespace {
 
@@ -88,9 +89,13 @@ void draw_horizontal_grid(const view_state& state) {
 
 void draw_sky_dome(const view_state& state, const vec3d& sun, bool air_colour) {
     const double m = magnification_row()[3];
-    // The terrain height at the landing place joins Ro once the relief can be asked for it.
+    // The observer stands on the relief at the landing place when the Earth has one.
+    const bool earth = state.target.target_kind == target_planet && state.target.b == planet_earth;
+    const double terrain =
+        earth ? topography_height(planet_earth, config.landing_longitude, config.landing_latitude)
+              : 0.0;
     const sky_air air =
-        earth_sky_air(body_radius(2, true), m, config.atmosphere_intensity_planetarium, 0.0);
+        earth_sky_air(body_radius(2, true), m, config.atmosphere_intensity_planetarium, terrain);
     if (sky_is_night(sun, air)) return;
 
     double mv[16];

@@ -1,17 +1,23 @@
 #include "solar_system/target_position.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <limits>
 #include <cmath>
 
 #include "core/configuration.h"
 #include "core/view_camera.h"
 #include "foundation/units.h"
+#include "platform/trace.h"
+#include "solar_system/body_appearance.h"
 #include "solar_system/body_shapes.h"
 #include "solar_system/minor_planets.h"
 #include "solar_system/orientations.h"
 #include "solar_system/planets.h"
 #include "solar_system/satellites.h"
 #include "solar_system/spacecraft.h"
+#include "solar_system/topography.h"
 
 namespace {
 
@@ -27,6 +33,27 @@ vec3d scaled(const vec3d& v, double s) {
 }
 vec3d added(const vec3d& a, const vec3d& b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+// The relief height (exaggerated, in parsecs) of the Earth or Mars at a place; 0 elsewhere or
+// without its relief.
+double relief_height_pc(int planet, double lon, double lat) {
+    if ((planet != planet_earth && planet != planet_mars) || !topography_loaded(planet)) return 0;
+    const double h = topography_height(planet, lon, lat);
+    return parsecs_per_km * h * topography_of(planet).exaggeration.load() / 1000.0;
+}
+
+// The landing height once per change, so that a trace shows what the camera stands on.
+void trace_landing_relief(int planet, double h_pc) {
+    static std::atomic<long long> last{std::numeric_limits<long long>::min()};
+    const double metres = h_pc / parsecs_per_km * 1000.0;
+    const long long key = std::llround(metres * 10) * 16 + planet;
+    if (!trace_enabled() || last.exchange(key) == key) return;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "landing relief: planet %d at %.2f, %.2f stands %.1f m above the sphere", planet,
+                  config.landing_longitude, config.landing_latitude, metres);
+    trace_line(line);
 }
 
 }  // namespace
@@ -79,12 +106,22 @@ double target_viewing_distance(int id) {
 
 void update_view_anchor() {
     const target_record& t = current_target_record();
-    const double r = target_radius();
+    double r = target_radius();
     const vec3d target_point = target_position();
+    const bool planet = t.target_kind == target_planet;
     if (view_mode == space_view) {
+        if (planet) {
+            double lon = 0, lat = 0;
+            camera_lon_lat_over_planet(target_planet_of(t), current_camera.position, lon, lat);
+            r += relief_height_pc(target_planet_of(t), lon, lat);
+        }
         // The surface point that faces the camera.
         set_view_anchor(added(target_point, scaled(current_camera.forward, -r)));
-    } else if (t.target_kind == target_planet) {
+    } else if (planet) {
+        const double h = relief_height_pc(target_planet_of(t), config.landing_longitude,
+                                          config.landing_latitude);
+        trace_landing_relief(target_planet_of(t), h);
+        r += h;
         const vec3d up = body_surface_direction(config.landing_latitude, config.landing_longitude,
                                                 target_planet_of(t));
         set_view_anchor(added(target_point, scaled(up, r)));

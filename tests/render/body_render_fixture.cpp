@@ -126,6 +126,8 @@ void body_render::SetUp() {
     set_test_view();
     set_program_lights();
     reset_body_display_flags();
+    // The landing cross would cover the point under the camera that the tests look at.
+    settings.surface_pointer_shown = false;
     current_magnification_row = 0;
     main_textures.set_directory(texture_directory());
     main_textures.forget_failures();
@@ -145,6 +147,7 @@ void body_render::TearDown() {
     body_textures = {};
     reset_body_display_flags();
     settings.headlight_on = false;
+    settings.surface_pointer_shown = true;
     settings.eclipse_bits = 1;
     current_magnification_row = 0;
     set_current_target_id(0);
