@@ -103,7 +103,7 @@ std::optional<picture> wait_for_capture(Display* display, Window window, Test te
     return last;
 }
 
-[[maybe_unused]] int free_port() {
+int free_port() {
     std::string error;
     socket_handle s(open_listen_socket(0, error));
     return socket_port(s.fd);
@@ -242,6 +242,44 @@ TEST_F(media_program, a_movie_an_audio_file_and_an_image_play_from_the_menus) {
     ASSERT_TRUE(gone);
     EXPECT_LT(gone->red(), 50) << "the image stayed";
     EXPECT_TRUE(close_program(p, x.display)) << p.output();
+}
+
+TEST_F(media_program, each_machine_of_a_network_plays_its_own_line_of_the_list) {
+    const int port = free_port();
+    const std::string window = "[Window]\nWinX=20\nWinY=20\nWinW=320\nWinH=240\n";
+    const std::string display_dir = machine(
+        "display", "[Network]\nNetworkMode=1\nControler=0\nPort=" + std::to_string(port) +
+                       "\n" + window);
+    const std::string controller_dir =
+        machine("controller", "[Network]\nNetworkMode=1\nControler=1\n[Window]\nWinX=400\n"
+                              "WinY=20\nWinW=320\nWinH=240\n");
+    std::ofstream(controller_dir + "/servers.dat") << "127.0.0.1 " << port << "\n";
+    ASSERT_TRUE(make_movie(display_dir + "/media/display.mp4"));
+    ASSERT_TRUE(make_movie(controller_dir + "/media/controller.mp4"));
+    std::ofstream(controller_dir + "/media/movies.dat") << "wall.txt wall.txt M Wall Two_screens\n";
+    // A received path is only a name inside the display machine's media directory.
+    std::ofstream(controller_dir + "/media/wall.txt") << "../../display.mp4\ncontroller.mp4\n";
+
+    program display, controller;
+    start(display, display_dir, "display.log");
+    ASSERT_TRUE(display.wait_for("waiting for the controller", start_timeout)) << display.output();
+    start(controller, controller_dir, "controller.log");
+    ASSERT_TRUE(controller.wait_for("first frame drawn", start_timeout)) << controller.output();
+    ASSERT_TRUE(display.wait_for("first frame drawn", start_timeout)) << display.output();
+    const Window controller_view = view_window(x.display, controller);
+    ASSERT_NE(controller_view, 0u);
+
+    ASSERT_TRUE(send_keys(controller_view, {"x", "x", "x"}));
+    ASSERT_TRUE(controller.wait_for("media opened ./media/controller.mp4", 20s))
+        << controller.output();
+    ASSERT_TRUE(display.wait_for("media opened ./media/display.mp4", 20s))
+        << display.output();
+    ASSERT_TRUE(send_keys(controller_view, {"x"}));
+    EXPECT_TRUE(display.wait_for("media running", 10s)) << display.output();
+    EXPECT_TRUE(display.wait_for("media ended", 20s)) << display.output();
+    ASSERT_TRUE(send_keys(controller_view, {"z"}));
+    EXPECT_TRUE(display.wait_for("media stopped", 10s)) << display.output();
+    EXPECT_TRUE(close_program(controller, x.display)) << controller.output();
 }
 
 }  // namespace
