@@ -438,8 +438,8 @@ bool handle_media_joystick(const input_tables& c) {
     if (c.buttons[button_r2].pressed) skip_media_to_end();
     const std::int64_t stop = media_stop_position();
     std::int64_t step = 0;
-    if (newly_pressed(c, 6)) step = -stop / 10;
-    if (newly_pressed(c, 7)) step = stop / 10;
+    if (newly_pressed(c, button_l1)) step = -stop / 10;
+    if (newly_pressed(c, button_r1)) step = stop / 10;
     const input_axis& a = c.axes[3];
     if (a.changed && a.value != 0) step = a.value > 0 ? stop / 50 : -stop / 50;
     if (step == 0) return false;
