@@ -71,6 +71,15 @@ bool send_keys(Window window, std::initializer_list<const char*> keys) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// One key at a time, with time between them for a slow build to open each menu.
+bool send_keys_slowly(Window window, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (!send_keys(window, {key})) return false;
+        std::this_thread::sleep_for(400ms);
+    }
+    return true;
+}
+
 Window view_window(Display* display, const program& p) {
     const Window main_window = wait_for_main_window(display, p.pid);
     if (!main_window) return 0;
@@ -161,7 +170,7 @@ TEST_F(media_program, a_movie_an_audio_file_and_an_image_play_from_the_menus) {
     ASSERT_NE(view, 0u);
 
     // Main Menu, Movies, Clip: opened paused, its first picture fading in.
-    ASSERT_TRUE(send_keys(view, {"x", "x", "x"}));
+    ASSERT_TRUE(send_keys_slowly(view, {"x", "x", "x"}));
     ASSERT_TRUE(p.wait_for("media opened", 20s)) << p.output();
     std::optional<picture> dim = wait_for_capture(x.display, view, [](const picture& c) {
         return c.brightness() > 3;
@@ -216,7 +225,7 @@ TEST_F(media_program, a_movie_an_audio_file_and_an_image_play_from_the_menus) {
     EXPECT_LT(back->brightness(), last->brightness() / 2) << "the movie's picture stayed";
 
     // Z to the Main Menu, D D to Audio, X X: the tone plays to its end without a picture.
-    ASSERT_TRUE(send_keys(view, {"z", "d", "d", "x", "x"}));
+    ASSERT_TRUE(send_keys_slowly(view, {"z", "d", "d", "x", "x"}));
     ASSERT_TRUE(p.wait_for("(no picture)", 20s)) << p.output();
     ASSERT_TRUE(send_keys(view, {"x"}));
     const auto end = std::chrono::steady_clock::now() + 20s;
@@ -229,7 +238,7 @@ TEST_F(media_program, a_movie_an_audio_file_and_an_image_play_from_the_menus) {
         std::this_thread::sleep_for(100ms);
 
     // Z to the Main Menu, U to Images, X X: the red square with its caption; Z dismisses it.
-    ASSERT_TRUE(send_keys(view, {"z", "u", "x", "x"}));
+    ASSERT_TRUE(send_keys_slowly(view, {"z", "u", "x", "x"}));
     ASSERT_TRUE(p.wait_for("image shown", 20s)) << p.output();
     std::optional<picture> shown =
         wait_for_capture(x.display, view, [](const picture& c) { return c.red() > 2000; });
@@ -269,7 +278,9 @@ TEST_F(media_program, each_machine_of_a_network_plays_its_own_line_of_the_list) 
     const Window controller_view = view_window(x.display, controller);
     ASSERT_NE(controller_view, 0u);
 
-    ASSERT_TRUE(send_keys(controller_view, {"x", "x", "x"}));
+    ASSERT_TRUE(send_keys(controller_view, {"x", "x"}));
+    ASSERT_TRUE(controller.wait_for("sent command 9", 20s)) << controller.output();
+    ASSERT_TRUE(send_keys(controller_view, {"x"}));
     ASSERT_TRUE(controller.wait_for("media opened ./media/controller.mp4", 20s))
         << controller.output();
     ASSERT_TRUE(display.wait_for("media opened ./media/display.mp4", 20s))
