@@ -293,4 +293,28 @@ TEST_F(media_program, each_machine_of_a_network_plays_its_own_line_of_the_list) 
     EXPECT_TRUE(close_program(controller, x.display)) << controller.output();
 }
 
+TEST_F(media_program, a_file_the_player_cannot_play_gives_the_view_back) {
+    const std::string d = machine("broken", "[Window]\nWinX=20\nWinY=20\nWinW=320\nWinH=240\n");
+    std::ofstream(d + "/media/broken.mp4") << "not a movie\n";
+    std::ofstream(d + "/media/movies.dat") << "list.txt list.txt M Broken x\n";
+    std::ofstream(d + "/media/list.txt") << "broken.mp4\n";
+    program p;
+    start(p, d, "broken.log");
+    ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
+    const Window view = view_window(x.display, p);
+    ASSERT_NE(view, 0u);
+    ASSERT_TRUE(send_keys_slowly(view, {"x", "x", "x"}));
+    ASSERT_TRUE(p.wait_for("cannot play ./media/broken.mp4", 20s)) << p.output();
+    std::this_thread::sleep_for(500ms);
+    const std::optional<picture> menu = capture(x.display, view);
+    ASSERT_TRUE(menu);
+    // The view is drawn again: Z closes the Movies menu and the picture changes.
+    ASSERT_TRUE(send_keys_slowly(view, {"z", "z"}));
+    const std::optional<picture> closed = wait_for_capture(
+        x.display, view, [&](const picture& c) { return c.pixels != menu->pixels; });
+    ASSERT_TRUE(closed);
+    EXPECT_NE(closed->pixels, menu->pixels) << "the view stayed frozen";
+    EXPECT_TRUE(close_program(p, x.display)) << p.output();
+}
+
 }  // namespace
