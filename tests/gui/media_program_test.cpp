@@ -80,6 +80,21 @@ bool send_keys_slowly(Window window, std::initializer_list<const char*> keys) {
     return true;
 }
 
+// Presses the key until the trace line appears (a slow build may miss a press while a menu
+// opens).
+bool press_until(Window window, const char* key, const program& p, const std::string& trace) {
+    const std::size_t before = p.output().size();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!send_keys(window, {key})) return false;
+        const auto end = std::chrono::steady_clock::now() + 3s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (p.output().find(trace, before) != std::string::npos) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    return false;
+}
+
 Window view_window(Display* display, const program& p) {
     const Window main_window = wait_for_main_window(display, p.pid);
     if (!main_window) return 0;
@@ -278,17 +293,20 @@ TEST_F(media_program, each_machine_of_a_network_plays_its_own_line_of_the_list) 
     const Window controller_view = view_window(x.display, controller);
     ASSERT_NE(controller_view, 0u);
 
-    ASSERT_TRUE(send_keys(controller_view, {"x", "x"}));
-    ASSERT_TRUE(controller.wait_for("sent command 9", 20s)) << controller.output();
-    ASSERT_TRUE(send_keys(controller_view, {"x"}));
+    ASSERT_TRUE(press_until(controller_view, "x", controller, "sent command 7"))
+        << controller.output();
+    ASSERT_TRUE(press_until(controller_view, "x", controller, "sent command 9"))
+        << controller.output();
+    ASSERT_TRUE(press_until(controller_view, "x", controller, "media requested"))
+        << controller.output();
     ASSERT_TRUE(controller.wait_for("media opened ./media/controller.mp4", 20s))
         << controller.output();
     ASSERT_TRUE(display.wait_for("media opened ./media/display.mp4", 20s))
         << display.output();
-    ASSERT_TRUE(send_keys(controller_view, {"x"}));
+    ASSERT_TRUE(press_until(controller_view, "x", controller, "media running"));
     EXPECT_TRUE(display.wait_for("media running", 10s)) << display.output();
     EXPECT_TRUE(display.wait_for("media ended", 20s)) << display.output();
-    ASSERT_TRUE(send_keys(controller_view, {"z"}));
+    ASSERT_TRUE(press_until(controller_view, "z", controller, "media stopped"));
     EXPECT_TRUE(display.wait_for("media stopped", 10s)) << display.output();
     EXPECT_TRUE(close_program(controller, x.display)) << controller.output();
 }
