@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/control_tick.h"
+#include "app/input_bindings.h"
 #include "core/configuration.h"
 #include "core/display_settings.h"
 #include "core/node_codec.h"
@@ -170,6 +171,35 @@ TEST_F(standalone_media, an_entry_whose_list_file_is_missing_shows_nothing) {
     EXPECT_EQ(settings.interaction_mode.load(), mode_navigate);
     EXPECT_FALSE(read_media_list(media_list_movies, "movies.dat"));
     EXPECT_EQ(media_list_size(media_list_movies), 0);
+}
+
+}  // namespace
+
+namespace {
+
+input_tables press(int button) {
+    input_tables c{};
+    c.buttons[button].pressed = 1;
+    c.buttons[button].changed = 1;
+    return c;
+}
+
+TEST_F(media_messages, the_media_controls_run_pause_and_stop) {
+    config.network_mode = false;
+    start_player_file("clip.mp4");
+    ASSERT_TRUE(player_holds_media());
+    EXPECT_EQ(media_state(), 0) << "opened paused";
+    handle_media_joystick(press(button_cir));
+    EXPECT_EQ(media_state(), 1);
+    // Held, not pressed again: no toggle.
+    input_tables held = press(button_cir);
+    held.buttons[button_cir].changed = 0;
+    handle_media_joystick(held);
+    EXPECT_EQ(media_state(), 1);
+    handle_media_joystick(press(button_cir));
+    EXPECT_EQ(media_state(), 0);
+    EXPECT_TRUE(handle_media_joystick(press(button_crs)));
+    EXPECT_FALSE(player_holds_media());
 }
 
 }  // namespace
