@@ -337,6 +337,11 @@ void process_input_tick(control_state& s) {
     s.zoom_input = s.azimuth_input = s.altitude_input = s.surface_zoom_input = 0;
     if (!s.window_active()) return;
     s.poll();
+    if (s.world.player_holds_media && s.world.player_holds_media()) {
+        if (s.world.media_tick) s.world.media_tick(*s.controls);
+        if (animation_step(s)) s.world.request_redraw(s.moving);
+        return;
+    }
     bool handled = false;
     switch (s.world.interaction_mode()) {
         case mode_step_panel:

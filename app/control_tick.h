@@ -97,6 +97,9 @@ struct control_world {
     std::function<void(float)> set_global_fade;
     std::function<orbit_camera_record()> orbit_camera;
     std::function<void(const orbit_camera_record&)> set_orbit_camera;
+    // While the player holds a movie or audio file its controls replace the mode's handler.
+    std::function<bool()> player_holds_media;
+    std::function<bool(const input_tables& controls)> media_tick;
 };
 // The program's world: the camera, the clock and the settings.
 control_world default_control_world();

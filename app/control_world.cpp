@@ -118,7 +118,7 @@ control_world default_control_world() {
     w.close_chart = close_chart;
     w.menu_ring_angle = [] { return settings.menu_ring_angle.load(); };
     w.set_menu_ring_angle = set_menu_ring_angle;
-    w.full_screen_image = [] { return false; };
+    w.full_screen_image = image_display_full_screen;
     w.screen_time_button = [] { return button_direction(time_minus_button, time_plus_button); };
     w.screen_zoom_button = [] { return button_direction(zoom_minus_button, zoom_plus_button); };
     w.request_redraw = [](bool) { request_redraw(); };
@@ -136,6 +136,8 @@ control_world default_control_world() {
     w.set_orbit_camera = [](const orbit_camera_record& o) {
         set_orbit_camera(o.yaw, o.pitch, o.distance);
     };
+    w.player_holds_media = player_holds_media;
+    w.media_tick = handle_media_joystick;
     return w;
 }
 

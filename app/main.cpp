@@ -3,8 +3,10 @@
 #include "app/input_bindings.h"
 #include "app/startup.h"
 #include "platform/game_controller.h"
+#include "platform/media_player.h"
 
 int main() {
+    install_window_media_player();
     // The controller's reader lives with the window layer; the core only sees its readings.
     if (open_game_controller()) {
         std::atexit(close_game_controller);

@@ -234,7 +234,7 @@ void shut_down() {
     free_galaxy_buffers();
     free_atmosphere_table();
     destroy_menus();
-    if (!display_machine()) close_movie();
+    release_media_player();
     if (screen_saver_suspended) set_screen_saver_suspended(false);
     screen_saver_suspended = false;
     close_splash();

@@ -1,47 +1,79 @@
 #include "presentation/sequence_timer.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "app/control_commands.h"
 #include "app/replicated_settings.h"
 #include "core/display_settings.h"
 
-sequence_timer sequence_clock;
+namespace {
 
-void start_sequence(int mode, int n) {
-    n = std::max(n, 0);
+std::atomic<int> tick_divider{1};
+std::atomic<int> tick_counter{0};
+std::atomic<void (*)(int)> path_step{nullptr};
+
+}  // namespace
+
+bool count_sequence_tick(sequence_timer& timer, int& next_countdown) {
+    if (timer.countdown <= 0) return false;
+    if (++timer.tick_counter < timer.tick_divider) return false;
+    timer.tick_counter = 0;
+    next_countdown = timer.countdown - 1;
+    return true;
+}
+
+float sequence_progress(const sequence_timer& timer) {
+    if (timer.interval == 0) return 0.0f;
+    return 1.0f - static_cast<float>(timer.countdown) / static_cast<float>(timer.interval);
+}
+
+void start_sequence(int mode, int ticks) {
+    ticks = std::max(ticks, 0);
     set_sequence_mode(mode);
-    settings.sequence_interval.store(n);
+    settings.sequence_interval.store(ticks);
     send_sequence_interval();
-    sequence_clock.tick_divider = 1;
-    sequence_clock.tick_counter = 0;
-    settings.sequence_countdown.store(n);
+    tick_divider.store(1);
+    tick_counter.store(0);
+    settings.sequence_countdown.store(ticks);
     // Sent too, so that a display machine does not draw one frame with the countdown of the
-    // sequence before (the final state) until the first step arrives.
-    if (is_controller()) outgoing.int_setting(int_sequence_countdown, n);
+    // sequence before (its final state) until the first step arrives.
+    if (is_controller()) outgoing.int_setting(int_sequence_countdown, ticks);
 }
 
 void tick_sequence() {
+    // A display machine follows the controller's countdown and never counts itself.
     if (is_display_machine()) return;
-    if (settings.sequence_countdown.load() <= 0) return;
-    if (++sequence_clock.tick_counter < sequence_clock.tick_divider) return;
-    sequence_clock.tick_counter = 0;
-    step_sequence(settings.sequence_countdown.load() - 1);
+    sequence_timer timer;
+    timer.countdown = settings.sequence_countdown.load();
+    timer.tick_divider = tick_divider.load();
+    timer.tick_counter = tick_counter.load();
+    int next = 0;
+    const bool due = count_sequence_tick(timer, next);
+    tick_counter.store(timer.tick_counter);
+    if (due) step_sequence(next);
 }
 
-void step_sequence(int n) {
-    n = std::max(n, 0);
-    settings.sequence_countdown.store(n);
-    if (n == 0 && settings.sequence_mode.load() != sequence_camera_path)
-        settings.sequence_mode.store(sequence_none);
-    if (is_controller()) outgoing.int_setting(int_sequence_countdown, n);
-    if (!is_display_machine()) request_redraw();
+void step_sequence(int countdown) {
+    const int mode = settings.sequence_mode.load();
+    void (*path)(int) = path_step.load();
+    if (mode == sequence_camera_path && path) path(countdown);
+    settings.sequence_countdown.store(countdown);
+    // A display machine holds no key frames: the end of a path only ends its mode.
+    if (countdown == 0 && (mode != sequence_camera_path || !path || is_display_machine()))
+        set_sequence_mode(sequence_none);
+    if (is_display_machine()) return;
+    if (is_controller()) outgoing.int_setting(int_sequence_countdown, countdown);
+    request_redraw();
 }
 
 float sequence_progress() {
-    const int interval = settings.sequence_interval.load();
-    if (interval <= 0) return 0.0f;
-    const float f = 1.0f - static_cast<float>(settings.sequence_countdown.load()) /
-                               static_cast<float>(interval);
-    return std::clamp(f, 0.0f, 1.0f);
+    sequence_timer timer;
+    timer.interval = settings.sequence_interval.load();
+    timer.countdown = settings.sequence_countdown.load();
+    return sequence_progress(timer);
+}
+
+void set_sequence_path_step(void (*step)(int countdown)) {
+    path_step.store(step);
 }

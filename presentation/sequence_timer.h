@@ -1,10 +1,9 @@
 #pragma once
 // The timed sequence: a countdown in 15 ms ticks that paces camera-path playback and the title
-// pages. Its mode, interval and countdown are replicated settings (display_settings); a display
-// machine follows the controller's countdown and never counts itself.
-#include <cstdint>
+// pages. The mode, the interval and the countdown are replicated settings (byte id 41, int ids 1
+// and 2); the tick divider and its counter are this machine's own.
 
-// What each running sequence is; only camera_path changes what a step does.
+// What the sequence is running; only the path mode changes what a step does.
 enum sequence_mode_value : int {
     sequence_none = 0,
     sequence_credit_roll = 3,
@@ -14,18 +13,25 @@ enum sequence_mode_value : int {
 };
 
 struct sequence_timer {
-    std::int32_t tick_divider = 1;
-    std::int32_t tick_counter = 0;
+    int mode = sequence_none;
+    int interval = 0;   // ticks of the whole sequence
+    int countdown = 0;  // ticks left
+    int tick_divider = 1;
+    int tick_counter = 0;
 };
-extern sequence_timer sequence_clock;
 
-// Mode, interval = n and countdown = n, all three sent; a negative n counts as 0.
-void start_sequence(int mode, int n);
-// Every 15 ms tick on a standalone PC or a controller: one step each tick_divider ticks while
-// the countdown is positive. Nothing on a display machine.
+// One tick of the countdown: true when a step is due, with the countdown it steps to.
+bool count_sequence_tick(sequence_timer& timer, int& next_countdown);
+// 1 - countdown / interval; 0 while the interval is 0.
+float sequence_progress(const sequence_timer& timer);
+
+// The program's sequence, kept in the replicated settings.
+void start_sequence(int mode, int ticks);
+// Every 15 ms on a standalone PC or a controller, also while the window is inactive.
 void tick_sequence();
-// countdown = n; at 0 any mode but the camera path's ends; a controller sends the countdown,
-// and a standalone PC or controller asks for a redraw.
-void step_sequence(int n);
-// 1 - countdown / interval, in [0, 1]; 0 while the interval is 0.
+// One step to countdown n; a display machine runs it when it receives int id 2.
+void step_sequence(int countdown);
 float sequence_progress();
+// The camera path's share of a step in the path mode (pending advance, sub-frame, the end of
+// the path); path playback installs it. Without it a path sequence just ends at 0.
+void set_sequence_path_step(void (*step)(int countdown));
