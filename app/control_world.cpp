@@ -14,6 +14,7 @@
 #include "presentation/media_playback.h"
 #include "presentation/menu_navigation.h"
 #include "presentation/menu_tree.h"
+#include "presentation/sequence_timer.h"
 #include "platform/periodic_timer.h"
 #include "solar_system/planets.h"
 #include "solar_system/target_position.h"
@@ -155,6 +156,8 @@ void control_tick() {
     // The surface view turns against the sky sphere's own radius (FarZ / 2 at 45 degrees).
     control.sky_radius = celestial_sphere_radius();
     process_input_tick(control);
+    // Runs while the window is inactive too.
+    tick_sequence();
 }
 
 void zoom_step(float step) {

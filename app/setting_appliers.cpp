@@ -8,6 +8,7 @@
 #include "core/display_settings.h"
 #include "presentation/media_playback.h"
 #include "presentation/menu_tree.h"
+#include "presentation/sequence_timer.h"
 #include "solar_system/time_hub.h"
 
 namespace {

@@ -38,9 +38,6 @@ void skip_media_to_end() {}
 int image_display_return_mode() {
     return 0;
 }
-void step_sequence(int countdown) {
-    (void)countdown;
-}
 void start_player_file(const std::string& path) {
     (void)path;
 }

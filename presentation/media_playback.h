@@ -24,8 +24,6 @@ void rewind_media();
 void skip_media_to_end();
 // The interaction mode that was in force when the image display opened.
 int image_display_return_mode();
-// One step of the timed sequence with the controller's countdown.
-void step_sequence(int countdown);
 
 // What a display machine's receive loop hands over; empty until that work comes.
 // Opens path (this machine's own file) in the player.
