@@ -217,6 +217,8 @@ void capture_path_frame() {
         set_up = true;
     }
     const prepared_path& p = current_prepared_path();
+    // The path edited under a running recording: stop rather than read past its end.
+    if (counters.key_frame >= static_cast<int>(p.T.size())) return fail("the path changed");
     const double x = p.T[static_cast<std::size_t>(counters.key_frame)] + counters.sub_frame;
     const int type = config.capture_type;
     bool png = type == capture_png || type == capture_png6;
