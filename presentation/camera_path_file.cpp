@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/control_commands.h"
+#include "app/replicated_settings.h"
 #include "presentation/camera_path.h"
 #include "solar_system/time_hub.h"
 
@@ -206,10 +207,13 @@ bool read_path_file(const std::string& path) {
     return true;
 }
 
+// Only the machine that holds the path keeps its file; display machines have none.
 bool write_path_file() {
+    if (is_display_machine()) return false;
     return write_path_file("path.dat", current_julian_date());
 }
 
 bool read_path_file() {
+    if (is_display_machine()) return false;
     return read_path_file("path.dat");
 }

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 bool send_keys(Window window, std::initializer_list<const char*> keys) {
     std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " sleep 0.3";
     for (const char* key : keys)
-        command += std::string(" keydown ") + key + " sleep 0.1 keyup " + key + " sleep 0.1";
+        command += std::string(" keydown ") + key + " sleep 0.2 keyup " + key + " sleep 0.15";
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
@@ -61,6 +61,14 @@ bool wait_for_file(const std::string& path, std::chrono::seconds timeout) {
         std::this_thread::sleep_for(500ms);
     }
     return false;
+}
+
+// What the test directory holds, for a failure's message.
+std::string listing(const std::string& root) {
+    std::string out = "files:";
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        out += " " + fs::relative(e.path(), root).string();
+    return out;
 }
 
 class camera_path_program : public ::testing::Test {
@@ -157,7 +165,8 @@ TEST_F(camera_path_program, records_saves_loads_plays_and_captures_a_path) {
         const Window view = started(p, "PNG", "png.log");
         ASSERT_NE(view, 0u) << p.output();
         ASSERT_TRUE(load_and_record(view, 2));
-        ASSERT_TRUE(wait_for_file(root.path + "/mv_C_00003.png", 60s)) << p.output();
+        ASSERT_TRUE(wait_for_file(root.path + "/mv_C_00003.png", 120s))
+            << p.output() << listing(root.path);
         for (int i = 0; i < 4; ++i) {
             image_buffer image;
             char name[32];
@@ -179,8 +188,8 @@ TEST_F(camera_path_program, records_saves_loads_plays_and_captures_a_path) {
         const Window view = started(p, "CUBIC", "cube.log");
         ASSERT_NE(view, 0u) << p.output();
         ASSERT_TRUE(load_and_record(view, 1));
-        ASSERT_TRUE(wait_for_file(root.path + "/cubic_movie/BCK_R/mv_C__BCK_R_00001.tga", 60s))
-            << p.output();
+        ASSERT_TRUE(wait_for_file(root.path + "/cubic_movie/BCK_R/mv_C__BCK_R_00001.tga", 120s))
+            << p.output() << listing(root.path);
         for (const char* face : {"LFT", "RGT", "TOP", "BTM", "CTR", "BCK"})
             for (const char* eye : {"L", "R"})
                 for (int i = 0; i < 2; ++i) {

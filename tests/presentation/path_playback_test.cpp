@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "core/display_settings.h"
+#include "presentation/camera_path.h"
+#include "presentation/sequence_timer.h"
+
 namespace {
 
 std::vector<int> start_times(const std::vector<int>& it) {
@@ -75,6 +79,51 @@ TEST(path_playback, every_playback_ends_and_a_new_one_starts_at_time_zero) {
     EXPECT_EQ(c.key_frame, 0);
     EXPECT_EQ(c.sub_frame, 0);
     EXPECT_FALSE(begin_playback(c, {7}) > 0 || c.playing);
+}
+
+class timed_playback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_pool = {};
+        for (int i = 0; i < 3; ++i) {
+            path_pool.entries[i].it = 3;
+            path_pool.entries[i].tp = {double(i), 0, 0};
+        }
+        path_pool.count = 3;
+    }
+    void TearDown() override {
+        start_sequence(0, 0);
+        path_preview_running();
+        path_pool = {};
+    }
+};
+
+TEST_F(timed_playback, the_tick_plays_the_path_to_its_end_and_frees_the_timer) {
+    ASSERT_TRUE(start_path_playback());
+    EXPECT_TRUE(path_preview_running());
+    EXPECT_EQ(settings.sequence_mode.load(), 6);
+    int ticks = 0;
+    while (path_preview_running() && ticks < 100) {
+        tick_sequence();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 4);  // path times 1, 2 and 4 shown; the fourth step ends it
+    EXPECT_EQ(settings.sequence_mode.load(), 0);
+    EXPECT_EQ(settings.sequence_countdown.load(), 0);
+    // Played again, it starts over at path time 0.
+    ASSERT_TRUE(start_path_playback());
+    EXPECT_EQ(path_playback_state().key_frame, 0);
+    EXPECT_EQ(path_playback_state().sub_frame, 0);
+}
+
+TEST_F(timed_playback, another_sequence_taking_the_timer_ends_the_playback) {
+    ASSERT_TRUE(start_path_playback());
+    tick_sequence();
+    start_sequence(3, 100);
+    EXPECT_FALSE(path_preview_running());
+    EXPECT_FALSE(path_playback_state().playing);
+    path_pool.count = 1;
+    EXPECT_FALSE(start_path_playback());
 }
 
 TEST(path_playback, capture_files_are_named_by_type) {
