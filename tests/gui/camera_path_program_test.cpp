@@ -206,3 +206,44 @@ TEST_F(camera_path_program, records_saves_loads_plays_and_captures_a_path) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(camera_path_program, a_frame_that_cannot_be_written_stops_the_recording_and_says_so) {
+    std::string path = "JD = 2460000.500000\n\n";
+    for (int i = 0; i < 3; ++i)
+        path += "Frame = " + std::to_string(i) + "\ntp:0 0 0\ncm:0 0 0\nor:1 0 0 " +
+                std::to_string(0.1 * i) + "\nsc:1e-5\nLr:1\nit:2\nty:0\nfx:0\n\n";
+    write_file(root.path + "/path.dat", path);
+    // The second frame's name is taken by a directory.
+    fs::create_directories(root.path + "/mv_C_00001.png");
+    program p;
+    const Window view = started(p, "PNG", "failing.log");
+    ASSERT_NE(view, 0u) << p.output();
+    ASSERT_TRUE(load_and_record(view, 2));
+    ASSERT_TRUE(p.wait_for("mv_C_00001.png could not be written; the recording stopped after 1 frames",
+                           120s))
+        << p.output();
+    // The message box is a second window of the process: answered with its default button.
+    const Window frame = wait_for_main_window(x.display, p.pid);
+    bool box_seen = false;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!box_seen && std::chrono::steady_clock::now() < end) {
+        for (Window w : process_windows(x.display, p.pid,
+                                        [&](Window w) { return window_shown(x.display, w); }))
+            if (w != frame && place_of(x.display, w).width > 16) {
+                box_seen = true;
+                std::system(("xdotool windowfocus --sync " + std::to_string(w) +
+                             " key Return >/dev/null 2>&1")
+                                .c_str());
+            }
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(box_seen) << "no message box";
+    image_buffer first;
+    EXPECT_TRUE(load_image_file(root.path + "/mv_C_00000.png", first)) << "the frame written stays";
+    EXPECT_FALSE(fs::exists(root.path + "/mv_C_00002.png")) << "the recording went on";
+    EXPECT_TRUE(close_program(p, x.display)) << p.output();
+}
+
+}  // namespace
