@@ -176,6 +176,14 @@ TEST_F(camera_path_program, records_saves_loads_plays_and_captures_a_path) {
             EXPECT_EQ(image.height, area.height);
         }
         EXPECT_FALSE(fs::exists(root.path + "/mv_C_00004.png"));
+        // Frames 0 and 2 are the first two key frames, between which the view turned (only
+        // the stars show it: without the catalogues the sky is black).
+        if (std::getenv("CELVAN_DATA_DIR")) {
+            image_buffer key0, key1;
+            ASSERT_TRUE(load_image_file(root.path + "/mv_C_00000.png", key0));
+            ASSERT_TRUE(load_image_file(root.path + "/mv_C_00002.png", key1));
+            EXPECT_NE(key0.pixels, key1.pixels) << "the recording did not follow the key frames";
+        }
         if (const char* shots = std::getenv("CELVAN_SCENE_SHOTS"))
             for (const char* name : {"mv_C_00000.png", "mv_C_00002.png"})
                 fs::copy_file(root.path + "/" + name, std::string(shots) + "/path_" + name,
