@@ -168,6 +168,8 @@ void control_tick() {
     // The timed sequence counts while the window is inactive too.
     tick_sequence();
     process_input_tick(control);
+    // Runs while the window is inactive too.
+    tick_sequence();
 }
 
 void zoom_step(float step) {

@@ -10,6 +10,8 @@
 #include "platform/dialogs.h"
 #include "platform/key_state.h"
 #include "platform/window_system.h"
+#include "core/scene_lock.h"
+#include "presentation/camera_path.h"
 #include "presentation/image_saving.h"
 #include "presentation/path_playback.h"
 
@@ -19,6 +21,45 @@ namespace {
 void capture_picture() {
     if (is_controller()) outgoing.command(16);
     save_capture_png();
+}
+
+// The camera-path keys of movie making; false for any other key.
+bool camera_path_key(int key) {
+    std::lock_guard<std::mutex> hold(scene_lock);
+    switch (key) {
+        case 'M':
+            start_recording();
+            return true;
+        case vk_numpad0 + 0:
+            store_key_frame();
+            return true;
+        case vk_numpad0 + 1:
+            change_interval(-1);
+            return true;
+        case vk_numpad0 + 2:
+            cycle_interpolation_type();
+            return true;
+        case vk_numpad0 + 3:
+            change_interval(+1);
+            return true;
+        case vk_numpad0 + 4:
+            select_key_frame(path_pool.current - 1);
+            return true;
+        case vk_numpad0 + 5:
+            go_to_key_frame();
+            return true;
+        case vk_numpad0 + 6:
+            select_key_frame(path_pool.current + 1);
+            return true;
+        case vk_numpad0 + 7:
+            insert_key_frame();
+            return true;
+        case vk_numpad0 + 9:
+            delete_key_frame();
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -32,24 +73,7 @@ void quit_question(int ui_language, std::string& caption, std::string& text) {
 }
 
 bool keyboard_command(int key) {
-    if (config.movie_enable) {
-        // The camera-path keys belong to the path recorder, which comes later.
-        switch (key) {
-            case 'M':
-            case vk_numpad0 + 0:
-            case vk_numpad0 + 1:
-            case vk_numpad0 + 2:
-            case vk_numpad0 + 3:
-            case vk_numpad0 + 4:
-            case vk_numpad0 + 5:
-            case vk_numpad0 + 6:
-            case vk_numpad0 + 7:
-            case vk_numpad0 + 9:
-                return false;
-            default:
-                break;
-        }
-    }
+    if (config.movie_enable && camera_path_key(key)) return false;
     switch (key) {
         case vk_escape: {
             if (window_flags.full_screen) {

@@ -23,6 +23,7 @@
 #include "platform/trace.h"
 #include "presentation/image_saving.h"
 #include "presentation/media_playback.h"
+#include "presentation/path_playback.h"
 #include "presentation/window_menus.h"
 
 viewport_record viewport;
@@ -177,6 +178,7 @@ void present_frame() {
     record_frame_time(frame_rate, frame_clock_ms());
     if (!first_frame_done()) invalidate_main_window();
     after_frame_saves();
+    report_capture_failure();
 }
 
 void present_node_frame() {

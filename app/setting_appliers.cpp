@@ -9,6 +9,7 @@
 #include "presentation/media_playback.h"
 #include "presentation/sequence_timer.h"
 #include "presentation/menu_tree.h"
+#include "presentation/sequence_timer.h"
 #include "solar_system/time_hub.h"
 
 namespace {

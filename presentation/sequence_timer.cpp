@@ -11,7 +11,7 @@ namespace {
 
 std::atomic<int> tick_divider{1};
 std::atomic<int> tick_counter{0};
-std::atomic<void (*)(int)> path_step{nullptr};
+std::atomic<int (*)(int)> path_step{nullptr};
 
 }  // namespace
 
@@ -56,13 +56,20 @@ void tick_sequence() {
 
 void step_sequence(int countdown) {
     const int mode = settings.sequence_mode.load();
-    void (*path)(int) = path_step.load();
-    if (mode == sequence_camera_path && path) path(countdown);
-    settings.sequence_countdown.store(countdown);
-    // A display machine holds no key frames: the end of a path only ends its mode.
-    if (countdown == 0 && (mode != sequence_camera_path || !path || is_display_machine()))
+    if (is_display_machine()) {
+        // A display machine holds no key frames: the end of a path only ends its mode.
+        settings.sequence_countdown.store(countdown);
+        if (countdown == 0) set_sequence_mode(sequence_none);
+        return;
+    }
+    int (*path)(int) = path_step.load();
+    if (mode == sequence_camera_path && path) {
+        // The path moves on to its next key frame and ends the mode itself.
+        countdown = path(countdown);
+    } else if (countdown == 0) {
         set_sequence_mode(sequence_none);
-    if (is_display_machine()) return;
+    }
+    settings.sequence_countdown.store(countdown);
     if (is_controller()) outgoing.int_setting(int_sequence_countdown, countdown);
     request_redraw();
 }
@@ -74,6 +81,6 @@ float sequence_progress() {
     return sequence_progress(timer);
 }
 
-void set_sequence_path_step(void (*step)(int countdown)) {
+void set_sequence_path_step(int (*step)(int countdown)) {
     path_step.store(step);
 }

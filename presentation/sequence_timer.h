@@ -32,6 +32,8 @@ void tick_sequence();
 // One step to countdown n; a display machine runs it when it receives int id 2.
 void step_sequence(int countdown);
 float sequence_progress();
-// The camera path's share of a step in the path mode (pending advance, sub-frame, the end of
-// the path); path playback installs it. Without it a path sequence just ends at 0.
-void set_sequence_path_step(void (*step)(int countdown));
+// The camera path's share of a step in the path mode: given the countdown the step reaches, it
+// moves the path on (pending advance, sub-frame, the end of the path, where it ends the mode)
+// and gives the countdown to keep. Path playback installs it; without it a path sequence just
+// ends at 0.
+void set_sequence_path_step(int (*step)(int countdown));

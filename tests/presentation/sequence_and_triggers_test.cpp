@@ -68,7 +68,10 @@ int path_steps_seen = 0;
 
 TEST_F(program_sequence, the_path_mode_hands_each_step_to_the_path) {
     path_steps_seen = 0;
-    set_sequence_path_step([](int) { ++path_steps_seen; });
+    set_sequence_path_step([](int n) {
+        ++path_steps_seen;
+        return n;
+    });
     start_sequence(sequence_camera_path, 1);
     tick_sequence();
     EXPECT_EQ(path_steps_seen, 1);
@@ -80,7 +83,7 @@ TEST_F(program_sequence, the_path_mode_hands_each_step_to_the_path) {
 TEST_F(program_sequence, a_display_machine_ends_the_path_mode_itself) {
     config.network_mode = true;
     config.controller = false;
-    set_sequence_path_step([](int) {});
+    set_sequence_path_step([](int n) { return n; });
     settings.sequence_mode.store(sequence_camera_path);
     step_sequence(0);
     EXPECT_EQ(settings.sequence_mode.load(), sequence_none);

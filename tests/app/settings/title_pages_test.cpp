@@ -158,7 +158,7 @@ TEST_F(title_pages_test, a_sequence_runs_from_progress_0_to_exactly_1_and_then_e
     EXPECT_EQ(sequence_progress(), 1.0f);
     EXPECT_EQ(count(recorded, 4, int_sequence_countdown), 1 + 30);
     // A camera path keeps its mode at 0 (the path ends it); an empty interval has no progress.
-    set_sequence_path_step([](int) {});
+    set_sequence_path_step([](int n) { return n; });
     start_sequence(sequence_camera_path, 1);
     tick_sequence();
     EXPECT_EQ(settings.sequence_mode.load(), sequence_camera_path);
