@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "core/view_targets.h"
 #include "foundation/astro.h"
+#include "platform/trace.h"
 #include "presentation/camera_path.h"
 #include "presentation/media_playback.h"
 #include "presentation/title_pages.h"
@@ -25,7 +26,9 @@ bool credit_scripts_loaded_once = false;
 void init_scene() {
     compute_window_geometry();
     set_body_display_defaults(config.city_lights);
+    trace_line("reading the catalogues " + time_since_start());
     load_catalogues();
+    trace_line("catalogues read " + time_since_start());
     set_default_gamepad_map();
     reset_path_intervals();
     if (!credit_scripts_loaded_once) {
