@@ -170,13 +170,13 @@ label_view read_label_view() {
     return make_label_view(modelview, projection, reference_eye_point());
 }
 
-bool label_may_show(const label_view& view, const vec3d& p, double reach) {
+bool label_may_show(const label_view& view, const vec3d& p, double reach, double extra) {
     const double* m = view.modelview;
     const vec3d e{m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
                   m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
                   m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
     const vec3d te = add_vec3d(e, view.eye_point);
-    const double radius = std::abs(reach) * length_vec3d(te) / config.screen_z;
+    const double radius = std::abs(reach) * length_vec3d(te) / config.screen_z + std::abs(extra);
     for (const auto& q : view.planes)
         if (q[0] * e.x + q[1] * e.y + q[2] * e.z + q[3] < -radius) return false;
     // NaN anywhere keeps the label, as before.

@@ -40,7 +40,8 @@ struct label_view {
 label_view read_label_view();
 label_view make_label_view(const double modelview[16], const double projection[16],
                            const vec3d& eye_point);
-bool label_may_show(const label_view& view, const vec3d& p, double reach);
+// extra: a further radius in eye units (an offset or a body drawn with the label).
+bool label_may_show(const label_view& view, const vec3d& p, double reach, double extra = 0);
 
 void set_headlight(const view_state& state);
 void draw_ecliptic_plane(const view_state& state);

@@ -25,6 +25,7 @@ struct label_case {
     vec3d point;  // eye space (identity modelview)
     double reach;
     bool shown;
+    double extra = 0;  // eye units
 };
 
 TEST(label_culling, keeps_every_label_whose_ball_touches_the_view) {
@@ -49,9 +50,11 @@ TEST(label_culling, keeps_every_label_whose_ball_touches_the_view) {
         {"behind the eye", {0, 0, 10}, 1, false},
         {"just inside the left edge", {-9.9, 0, -10}, 0, true},
         {"not a number", {nan, 0, -10}, 1, true},
+        {"far to the left, a body's radius reaching in", {-100, 0, -10}, 0, true, 64},
+        {"far to the left, a body's radius short of it", {-100, 0, -10}, 0, false, 63},
     };
     for (const label_case& c : cases)
-        EXPECT_EQ(label_may_show(view, c.point, c.reach), c.shown) << c.what;
+        EXPECT_EQ(label_may_show(view, c.point, c.reach, c.extra), c.shown) << c.what;
 }
 
 TEST(label_culling, follows_the_modelview_and_the_eye_point) {
