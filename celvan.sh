@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds Celvan and runs it from the repository root, where celvan.ini and the default data
-# directories (./data/, ./textures/, ...) are.
+# Sets up, builds and runs Celvan from the repository root, where celvan.ini and the default data
+# directories (./data/, ./textures/, ...) are: the Debian packages that are missing (root is asked
+# for only then), the build, the default catalogues and textures the first time, then the program.
 set -euo pipefail
 cd "$(dirname "$0")"
+scripts/install-deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELVAN_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target celvan
 # The default catalogues and textures are built once from the installed public packages.

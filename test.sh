@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Builds Celvan and runs every test. Usage: ./test.sh [build-dir] [extra cmake options...]
+# Sets up and builds Celvan as ./celvan.sh does, then runs every test, those that read the
+# default catalogues and textures included (CELVAN_DATA_DIR and CELVAN_TEXTURE_DIR, when set,
+# name others). Usage: ./test.sh [build-dir] [extra cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")"
 build=${1:-build}
 shift || true
+scripts/install-deps
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
+if [ -z "${CELVAN_DATA_DIR:-}" ]; then
+  [ -f data/hip.dat ] || scripts/build-data data "$build"
+  export CELVAN_DATA_DIR=$PWD/data
+fi
+if [ -z "${CELVAN_TEXTURE_DIR:-}" ]; then
+  [ -f textures/earth.jpg ] || scripts/build-textures textures "$CELVAN_DATA_DIR"
+  export CELVAN_TEXTURE_DIR=$PWD/textures
+fi
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 export SDL_AUDIODRIVER=dummy
 # No shader cache on disk: tests leave nothing in the home directory, and LeakSanitizer's exit

@@ -41,7 +41,7 @@ bool first_frame_traced = false;
 bool first_frame_done() {
     if (first_frame_traced) return true;
     first_frame_traced = true;
-    trace_line("first frame drawn");
+    trace_line("first frame drawn " + time_since_start());
     return false;
 }
 

@@ -8,8 +8,12 @@
 #include "app/main_window.h"
 #include "core/view_targets.h"
 #include "foundation/astro.h"
+#include "foundation/data_files.h"
+#include "foundation/gl_texture.h"
+#include "platform/trace.h"
 #include "presentation/camera_path.h"
 #include "presentation/media_playback.h"
+#include "solar_system/body_drawing.h"
 #include "presentation/title_pages.h"
 #include "solar_system/orbit_lines.h"
 #include "solar_system/time_hub.h"
@@ -25,7 +29,12 @@ bool credit_scripts_loaded_once = false;
 void init_scene() {
     compute_window_geometry();
     set_body_display_defaults(config.city_lights);
+    // The planets' images decode while the catalogues are read and the window is made.
+    main_textures.set_directory(data_directory(data_dir_textures).directory);
+    prefetch_planet_textures();
+    trace_line("reading the catalogues " + time_since_start());
     load_catalogues();
+    trace_line("catalogues read " + time_since_start());
     set_default_gamepad_map();
     reset_path_intervals();
     if (!credit_scripts_loaded_once) {

@@ -198,7 +198,7 @@ int run_standalone_window() {
     load_menus();
     if (!window_flags.full_screen) attach_current_menu();
     show_main_window();
-    trace_line("window shown");
+    trace_line("window shown " + time_since_start());
     if (config.full_screen_init) enter_full_screen();
     close_splash();
     // What lay under the splash window is drawn again: X sends the uncovered view no event.
@@ -217,7 +217,7 @@ int run_network_window() {
     if (!create_main_window(main_window_params(true), network_window_proc))
         return window_creation_failure();
     show_main_window();
-    trace_line("window shown");
+    trace_line("window shown " + time_since_start());
     move_cursor_to(0, 0);
     close_splash();
     request_redraw();

@@ -145,6 +145,44 @@ void place_marker_label(const vec3d& p, float offset, float size, float scale,
     glScaled(s, s, s);
 }
 
+label_view make_label_view(const double modelview[16], const double projection[16],
+                           const vec3d& eye_point) {
+    label_view v;
+    std::copy(modelview, modelview + 16, v.modelview);
+    v.eye_point = eye_point;
+    // The side planes are row 4 plus or minus rows 1 and 2 of the projection.
+    for (int side = 0; side < 4; ++side) {
+        const int row = side / 2;
+        const double sign = side % 2 == 0 ? 1.0 : -1.0;
+        double* q = v.planes[side];
+        for (int c = 0; c < 4; ++c) q[c] = projection[4 * c + 3] + sign * projection[4 * c + row];
+        const double n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        if (n > 0)
+            for (int c = 0; c < 4; ++c) q[c] /= n;
+    }
+    return v;
+}
+
+label_view read_label_view() {
+    double modelview[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    return make_label_view(modelview, projection, reference_eye_point());
+}
+
+bool label_may_show(const label_view& view, const vec3d& p, double reach, double extra) {
+    const double* m = view.modelview;
+    const vec3d e{m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                  m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                  m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+    const vec3d te = add_vec3d(e, view.eye_point);
+    const double radius = std::abs(reach) * length_vec3d(te) / config.screen_z + std::abs(extra);
+    for (const auto& q : view.planes)
+        if (q[0] * e.x + q[1] * e.y + q[2] * e.z + q[3] < -radius) return false;
+    // NaN anywhere keeps the label, as before.
+    return true;
+}
+
 void load_overlay_modelview() {
     glLoadIdentity();
     const mat4d screen = screen_matrix();

@@ -26,5 +26,22 @@ void place_label(float offset, float angle_degrees, float size, float offset_sca
                  bool scale_offset);
 void load_overlay_modelview();
 
+// Culling of labels that face the viewer. A label placed at modelview point p with
+// face_viewer_at stays within reach x |p in eye space + reference eye| / ScreenZ of p's eye
+// position (reach: its text's size factor times its extent in font units, plus any offset).
+// Such a label is skipped only when that ball lies wholly beyond a side of the projection, so
+// nothing that could touch the view is lost.
+struct label_view {
+    double modelview[16] = {};
+    double planes[4][4] = {};  // eye space, unit normals pointing inside
+    vec3d eye_point;
+};
+// The loaded modelview and projection and the reference eye point.
+label_view read_label_view();
+label_view make_label_view(const double modelview[16], const double projection[16],
+                           const vec3d& eye_point);
+// extra: a further radius in eye units (an offset or a body drawn with the label).
+bool label_may_show(const label_view& view, const vec3d& p, double reach, double extra = 0);
+
 void set_headlight(const view_state& state);
 void draw_ecliptic_plane(const view_state& state);

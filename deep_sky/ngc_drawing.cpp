@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <string>
 
 #include "core/configuration.h"
 #include "core/view_aids.h"
@@ -27,8 +28,15 @@ void draw_ngc_labels(const view_state& v) {
     glGetDoublev(GL_MODELVIEW_MATRIX, m);
     const vec3d t{m[12], m[13], m[14]};
     const double size = v.text_size * 3.0 * config.screen_w / 180.0;
+    const label_view view = read_label_view();
     for (const ngc_object* object : named) {
         const vec3d d = ngc_sky_direction(object->ra, object->dec);
+        const std::string text =
+            object->label.empty() ? ngc_label_text(object->number, object->name) : object->label;
+        // Most named objects are out of view, and every glyph is a GL call.
+        float width = 0, height = 0;
+        measure_text(text_font, text, width, height);
+        if (!label_may_show(view, d, size * (width + 2))) continue;
         glBegin(GL_POINTS);
         glVertex3d(d.x, d.y, d.z);
         glEnd();
@@ -37,8 +45,7 @@ void draw_ngc_labels(const view_state& v) {
         const double k = face_viewer_at(t) / config.screen_z * size;
         glScaled(k, k, k);
         // The label is made with the name; a name set by hand without one still reads right.
-        draw_text_default(object->label.empty() ? ngc_label_text(object->number, object->name)
-                                                : object->label);
+        draw_text_default(text);
         glPopMatrix();
     }
     glPopAttrib();

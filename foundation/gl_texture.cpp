@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "foundation/data_files.h"
@@ -84,7 +86,10 @@ bool upload_repeat_texture(GLuint texture, const image_buffer& image) {
 void texture_manager::set_directory(const std::string& directory) {
     directory_spec spec;
     set_directory_spec(spec, directory);
-    if (spec.directory != directory_) failed_.clear();
+    if (spec.directory != directory_) {
+        failed_.clear();
+        pending_.clear();  // images of the old directory
+    }
     directory_ = spec.directory;
 }
 
@@ -95,8 +100,17 @@ GLuint texture_manager::load_texture(const std::string& name, int reduction) {
     if (failed_.count(name)) return 0;
     image_buffer image;
     ++files_read_;
-    const std::string path = data_file_path(directory_spec{directory_}, name);
-    if (path.empty() || !load_image_file(path, image)) {
+    bool read = false;
+    if (auto ahead = pending_.find(name); ahead != pending_.end()) {
+        const decoded_image& d = ahead->second.get();
+        read = d.ok;
+        image = d.image;
+        pending_.erase(ahead);
+    } else {
+        const std::string path = data_file_path(directory_spec{directory_}, name);
+        read = !path.empty() && load_image_file(path, image);
+    }
+    if (!read) {
         failed_.insert(name);
         return 0;
     }
@@ -115,6 +129,22 @@ GLuint texture_manager::load_texture(const std::string& name, int reduction) {
     }
     textures_[name] = texture;
     return texture;
+}
+
+void texture_manager::prefetch(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (find_texture(name) || failed_.count(name) || pending_.count(name)) continue;
+        const std::string path = data_file_path(directory_spec{directory_}, name);
+        try {
+            pending_[name] = std::async(std::launch::async, [path] {
+                                 decoded_image d;
+                                 d.ok = !path.empty() && load_image_file(path, d.image);
+                                 return d;
+                             }).share();
+        } catch (const std::system_error&) {
+            pending_.erase(name);  // no thread: load_texture reads it as before
+        }
+    }
 }
 
 GLuint texture_manager::find_texture(const std::string& name) const {
@@ -137,6 +167,7 @@ void texture_manager::delete_all() {
     for (const auto& [name, texture] : textures_) glDeleteTextures(1, &texture);
     textures_.clear();
     failed_.clear();
+    pending_.clear();
 }
 
 GLuint load_texture(const std::string& name, int reduction) {

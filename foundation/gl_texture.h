@@ -5,9 +5,11 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/image_buffer.h"
 
@@ -41,6 +43,10 @@ public:
     // unreadable. A name that failed is not tried again until the directory changes or
     // forget_failures is called.
     GLuint load_texture(const std::string& name, int reduction);
+    // Starts reading and decoding the named files of the directory on worker threads, while
+    // start-up goes on; load_texture of such a name then takes the decoded image and only
+    // uploads it. Any thread may prefetch before the GL thread loads; not both at once.
+    void prefetch(const std::vector<std::string>& names);
     GLuint find_texture(const std::string& name) const;
     // Deletes a texture this manager loaded; ids it does not know (and 0) are left alone.
     void delete_texture(GLuint texture);
@@ -54,6 +60,11 @@ public:
 private:
     std::map<std::string, GLuint> textures_;
     std::set<std::string> failed_;
+    struct decoded_image {
+        bool ok = false;
+        image_buffer image;
+    };
+    std::map<std::string, std::shared_future<decoded_image>> pending_;
     std::string directory_;
     int reduction_ = 1;
     int files_read_ = 0;

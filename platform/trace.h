@@ -5,3 +5,6 @@
 
 bool trace_enabled();
 void trace_line(const std::string& line);
+// Seconds since the process started (the kernel's start time, to its 10 ms tick), for the
+// start-up milestones; "after 0.84 s".
+std::string time_since_start();

@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/configuration.h"
 #include "core/display_settings.h"
@@ -63,6 +65,17 @@ bool is_target_planet(const view_state& state, int planet) {
 }
 
 }  // namespace
+
+void prefetch_planet_textures() {
+    std::vector<std::string> names = {"sun.jpg"};
+    for (const char* name : planet_texture_names) names.push_back(name);
+    for (const char* name : {"saturn_rings.png", "uranus_rings.png", "earth_japan.png",
+                             "earth_hawaii.png", "earth_chile.png", "earth_cloud.jpg",
+                             "earth_lights.jpg", "earth_specular.jpg"})
+        names.push_back(name);
+    for (const satellite_texture_name& s : satellite_texture_names) names.push_back(s.name);
+    main_textures.prefetch(names);
+}
 
 void load_planet_textures() {
     set_splash_text("Loading textures of Sun and planets...", "太陽と惑星のテクスチャを読込中...");

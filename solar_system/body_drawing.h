@@ -22,6 +22,9 @@ struct body_texture_set {
 extern body_texture_set body_textures;
 
 // Loads every body texture through the texture manager; called once the GL context exists.
+// Starts decoding every file load_planet_textures reads on worker threads (the texture
+// directory set first), so that start-up's other steps overlap it.
+void prefetch_planet_textures();
 void load_planet_textures();
 // Gives the Earth's detail images to the relief tiles under them (only with the relief loaded).
 void assign_earth_detail_textures();

@@ -1,6 +1,8 @@
 // The planets and the Moon in the sky seen from a surface, drawn at unit distance.
 #include <GL/gl.h>
 
+#include <cmath>
+
 #include "core/configuration.h"
 #include "core/display_settings.h"
 #include "core/view_aids.h"
@@ -40,6 +42,12 @@ void draw_planets_in_sky(const view_state& state) {
     const magnification_values& row = magnification_row();
     const double k = view_mode == surface_view ? row[3] : row[0];
     const vec3d& camera = state.effective_camera.position;
+    const label_view view = read_label_view();
+    // The sphere pass's modelview scales every length alike.
+    const double eye_scale = std::sqrt(view.modelview[0] * view.modelview[0] +
+                                       view.modelview[1] * view.modelview[1] +
+                                       view.modelview[2] * view.modelview[2]);
+    const bool names = body_display_flag_set(0, body_flag_name);
     for (int i = 0; i < planet_count; ++i) {
         light_from_sun(planet_position(i));
         if (planet_skipped_in_sky(state.target, i)) continue;
@@ -47,10 +55,25 @@ void draw_planets_in_sky(const view_state& state) {
         const double distance = length_vec3d(d);
         if (!(distance > 0)) continue;
         const double s = k * planet_equatorial_radius(i) * parsecs_per_km / distance;
-        glPushMatrix();
         const double u = 1.0023 / distance;
-        glTranslatef(static_cast<float>(d.x * u), static_cast<float>(d.y * u),
-                     static_cast<float>(d.z * u));
+        // A planet out of view costs its sphere, its rings and its name: skipped whole when a
+        // ball of four radii (the rings reach 2.3) and the name's offset and text lies beyond
+        // a side of the view.
+        const vec3d centre = scale_vec3d(d, u);
+        double reach = 0;
+        if (names) {
+            const body_name name = planet_name(i);
+            float width = 0, height = 0;
+            measure_text(text_font, config.ui_language == 2 ? name.english : name.japanese,
+                         width, height);
+            reach = state.text_size * config.object_name_size * config.screen_w / 180.0 *
+                    (width + 2) * 1.01;  // 1 %: the label's scale counts from a nearby eye
+        }
+        const double extra = 4 * s * eye_scale + 1.2 * s * state.sky_sphere_scale;
+        if (!label_may_show(view, centre, reach, extra)) continue;
+        glPushMatrix();
+        glTranslatef(static_cast<float>(centre.x), static_cast<float>(centre.y),
+                     static_cast<float>(centre.z));
         glPushMatrix();
         glScaled(s, s, s);
         gl_multiply_rotation(planet_body_frame_transposed(i));
@@ -58,7 +81,7 @@ void draw_planets_in_sky(const view_state& state) {
         glEnable(GL_LIGHTING);
         draw_planet(state, i, false);
         glPopMatrix();
-        if (body_display_flag_set(0, body_flag_name)) {
+        if (names) {
             draw_sky_label(static_cast<float>(s * 1.2), config.object_name_size, state);
             const rgb_color& c = config.colors[color_name_object];
             glColor4f(c.red, c.green, c.blue, 0.8f);

@@ -3,9 +3,11 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "foundation/image_files.h"
 #include "platform/gl_offscreen.h"
@@ -216,6 +218,51 @@ TEST_F(gl_fixture, texture_manager_loads_once_and_remembers_failures) {
     delete_texture(0);
     delete_texture(987654);  // not ours: nothing happens
     EXPECT_NE(find_texture("once.png"), 0u);
+}
+
+// Level 0 of a texture as RGB bytes.
+std::vector<std::uint8_t> texture_pixels(GLuint texture, int width, int height) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width * height * 3));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+TEST_F(gl_fixture, prefetched_textures_upload_what_the_file_holds) {
+    ASSERT_TRUE(save_png(sphere_texture(), (dir / "ahead.png").string()));
+    ASSERT_TRUE(save_png(sphere_texture(), (dir / "direct.png").string()));
+    const int before = main_textures.files_read();
+    main_textures.prefetch({"ahead.png", "absent.png", "ahead.png"});
+    const GLuint ahead = load_texture("ahead.png", 1), direct = load_texture("direct.png", 1);
+    ASSERT_NE(ahead, 0u);
+    EXPECT_EQ(texture_pixels(ahead, 64, 32), texture_pixels(direct, 64, 32));
+    // A missing file fails as an unread one does, and the failure is remembered.
+    EXPECT_EQ(load_texture("absent.png", 1), 0u);
+    EXPECT_EQ(load_texture("absent.png", 1), 0u);
+    EXPECT_EQ(main_textures.files_read(), before + 3);
+    // Prefetching what is loaded or failed does nothing.
+    main_textures.prefetch({"ahead.png", "absent.png"});
+    EXPECT_EQ(load_texture("ahead.png", 1), ahead);
+    EXPECT_EQ(load_texture("absent.png", 1), 0u);
+}
+
+TEST_F(gl_fixture, a_new_texture_directory_drops_the_images_read_ahead) {
+    const fs::path other = dir / "other";
+    fs::create_directories(other);
+    ASSERT_TRUE(save_png(sphere_texture(), (dir / "same_name.png").string()));
+    image_buffer plain;
+    alloc_image(plain, 64, 32, 3);
+    std::fill(plain.pixels.begin(), plain.pixels.end(), std::uint8_t{77});
+    ASSERT_TRUE(save_png(plain, (other / "same_name.png").string()));
+    main_textures.prefetch({"same_name.png"});
+    main_textures.set_directory(other.string());
+    const GLuint texture = load_texture("same_name.png", 1);
+    ASSERT_NE(texture, 0u);
+    const std::vector<std::uint8_t> pixels = texture_pixels(texture, 64, 32);
+    EXPECT_EQ(pixels.front(), 77);
+    EXPECT_EQ(pixels.back(), 77);
+    main_textures.set_directory(dir.string());
 }
 
 TEST_F(gl_fixture, read_back_of_odd_widths_with_any_pack_alignment) {
