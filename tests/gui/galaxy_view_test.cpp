@@ -31,6 +31,9 @@ void put_le(payload& p, std::size_t at, const void* value, std::size_t size) {
 payload command_message(int code) {
     return {1, static_cast<std::uint8_t>(code)};
 }
+payload byte_setting(int id, int value) {
+    return {2, static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(value)};
+}
 payload double_setting(int id, double value) {
     payload p{6, static_cast<std::uint8_t>(id)};
     put_le(p, 9, &value, 8);
@@ -199,6 +202,9 @@ TEST(galaxy_view, fifty_kiloparsecs_above_the_pole_show_our_galaxy) {
     // The camera stands ObjZ (617.3) screen units from the target at a scale of 2000 per view
     // distance: 50 kpc away at a view distance of 50000 x 2000 / 617.3 pc.
     ASSERT_TRUE(link.send_message(double_setting(0, 50000.0 * 2000 / 617.3)));
+    // Our galaxy alone: the other galaxies, the clusters and their names would light the corners.
+    ASSERT_TRUE(link.send_message(byte_setting(7, 1)));
+    ASSERT_TRUE(link.send_message(byte_setting(25, 0)));  // no date
     ASSERT_TRUE(link.send_message(command_message(4)));  // draw
 
     ASSERT_TRUE(display.wait_for("window shown", start_timeout)) << display.output();
