@@ -202,6 +202,11 @@ TEST_F(sky_capture_test, nothing_shows_below_the_horizon_at_a_150_degree_field) 
 }
 
 TEST_F(sky_capture_test, space_view_of_the_earth_shows_its_air) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitized program draws this view too slowly for the air-on capture to be the settled
+    // frame; the picture is checked by the plain build.
+    GTEST_SKIP() << "picture comparison left to the build without sanitizers";
+#endif
     const int port = port_for(3);
     start_display(port, 20, 20);
     controller_link link;
