@@ -165,10 +165,8 @@ void control_tick() {
     }
     // The surface view turns against the sky sphere's own radius (FarZ / 2 at 45 degrees).
     control.sky_radius = celestial_sphere_radius();
-    // The timed sequence counts while the window is inactive too.
-    tick_sequence();
     process_input_tick(control);
-    // Runs while the window is inactive too.
+    // The timed sequence counts once a tick, while the window is inactive too.
     tick_sequence();
 }
 

@@ -48,7 +48,6 @@ bool first_frame_done() {
 void run_control_tick() {
     std::lock_guard<std::mutex> hold(scene_lock);
     control_tick();
-    tick_sequence();
 }
 
 // What both procedures do with the mouse; redraws go through the paint message.
