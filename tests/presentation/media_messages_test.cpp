@@ -78,7 +78,7 @@ TEST_F(media_messages, malformed_entries_add_nothing_and_lists_stay_bounded) {
     EXPECT_FALSE(deliver(no_caption_end));
     EXPECT_FALSE(deliver(encode_media_list_entry(7, "Earth", "x")));
     EXPECT_EQ(media_list_size(media_list_movies), 0);
-    for (int i = 0; i < 40; ++i) deliver(encode_media_list_entry(2, "M" + std::to_string(i), ""));
+    for (int i = 0; i < 40; ++i) deliver(encode_media_list_entry(2, std::string(1, 'M').append(std::to_string(i)), ""));
     EXPECT_EQ(media_list_size(media_list_movies), static_cast<int>(media_list_limit));
 }
 

@@ -264,10 +264,12 @@ std::array<double, 3> first_order_radiance_at_top(const scattering_setup& setup,
 
 std::vector<std::uint8_t> encode_scattering_table(const scattering_table& t) {
     std::vector<std::uint8_t> out;
+    out.reserve(8 + 5 * 8 + t.emission.size() * 12);
     const auto put = [&](const void* p, std::size_t n) {
         // Little-endian on every machine this runs on; the reader assembles bytes itself.
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        out.insert(out.end(), b, b + n);
+        const std::size_t at = out.size();
+        out.resize(at + n);
+        std::memcpy(out.data() + at, p, n);
     };
     const std::int32_t n = t.n, m = t.m;
     put(&n, 4);

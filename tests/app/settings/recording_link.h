@@ -1,6 +1,8 @@
 #pragma once
 // A controller whose messages are recorded instead of sent, a display machine that is handed
 // them as its receive loop would, and a snapshot of everything the settings and commands change.
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -81,30 +83,35 @@ inline outgoing_messages recording_senders() {
 
 // What a display machine's receive loop does with each decoded message.
 inline void deliver(const recorded_message& m) {
+    // How many numbers each message type carries; a shorter one is dropped, as on the wire.
+    static constexpr std::size_t numbers[] = {0, 0, 1, 1, 1, 1, 1, 3, 0, 0, 4, 2};
+    if (m.type < 0 || m.type > 11 || m.values.size() < numbers[m.type]) return;
+    std::array<double, 4> v{};
+    std::copy_n(m.values.begin(), std::min(v.size(), m.values.size()), v.begin());
     switch (m.type) {
         case 1:
             return run_remote_command(m.id);
         case 2:
-            return apply_remote_setting(m.id, static_cast<int>(m.values[0]));
+            return apply_remote_setting(m.id, static_cast<int>(v[0]));
         case 3:
-            return set_body_display_flags(m.id, static_cast<int>(m.values[0]));
+            return set_body_display_flags(m.id, static_cast<int>(v[0]));
         case 4:
-            return apply_int_setting(m.id, static_cast<std::int32_t>(m.values[0]));
+            return apply_int_setting(m.id, static_cast<std::int32_t>(v[0]));
         case 5:
-            return apply_float_setting(m.id, static_cast<float>(m.values[0]));
+            return apply_float_setting(m.id, static_cast<float>(v[0]));
         case 6:
-            return apply_double_setting(m.id, m.values[0]);
+            return apply_double_setting(m.id, v[0]);
         case 7:
-            return set_free_target_point(m.values[0], m.values[1], m.values[2]);
+            return set_free_target_point(v[0], v[1], v[2]);
         case 9:
             return apply_blob(m.id, m.bytes.data(), m.bytes.size());
         case 10:
-            set_camera_orientation({m.values[0], m.values[1], m.values[2], m.values[3]});
+            set_camera_orientation({v[0], v[1], v[2], v[3]});
             update_view_anchor();
             return;
         case 11:
-            surface_azimuth = static_cast<float>(m.values[0]);
-            surface_altitude = static_cast<float>(m.values[1]);
+            surface_azimuth = static_cast<float>(v[0]);
+            surface_altitude = static_cast<float>(v[1]);
             return;
         default:
             return;
