@@ -38,7 +38,7 @@ modelview_matrix read_modelview() {
 // Loads the modelview with its rotation turned so that +z points along z_axis (toward the eye)
 // and +y as near the screen's up as possible; the translation stays. A view straight along
 // the up axis takes any perpendicular instead of a NaN.
-void load_facing(modelview_matrix mv, const vec3d& toward_eye, double scale) {
+void turn_to_face(modelview_matrix& mv, const vec3d& toward_eye, double scale) {
     vec3d z = normalize_vec3d(toward_eye);
     if (length_vec3d(z) == 0) z = {0, 0, 1};
     vec3d x = normalize_vec3d(cross(screen_up_axis(), z));
@@ -51,6 +51,10 @@ void load_facing(modelview_matrix mv, const vec3d& toward_eye, double scale) {
         mv.m[4 * c + 2] = axes[c].z * scale;
         mv.m[4 * c + 3] = 0;
     }
+}
+
+void load_facing(modelview_matrix mv, const vec3d& toward_eye, double scale) {
+    turn_to_face(mv, toward_eye, scale);
     glLoadMatrixd(mv.m);
 }
 
@@ -104,14 +108,41 @@ float face_viewer() {
     return static_cast<float>(length_vec3d(d));
 }
 
-float face_viewer_at(const vec3d& p) {
-    // The modelview is the caller's before it moves to the object.
-    const modelview_matrix mv = read_modelview();
+mat4d facing_matrix_at(const mat4d& modelview, const vec3d& p, float& distance) {
+    // p is the caller's modelview translation before it moved to the object.
+    modelview_matrix mv{};
+    std::copy(modelview.m, modelview.m + 16, mv.m);
     const vec3d t = mv.column(3), e = reference_eye_point();
     const vec3d te{t.x + e.x, t.y + e.y, t.z + e.z};
     const vec3d d{te.x - p.x, te.y - p.y, te.z - p.z};
-    load_facing(mv, {-d.x, -d.y, -d.z}, 1);
-    return static_cast<float>(length_vec3d(te));
+    turn_to_face(mv, {-d.x, -d.y, -d.z}, 1);
+    distance = static_cast<float>(length_vec3d(te));
+    mat4d out;
+    std::copy(mv.m, mv.m + 16, out.m);
+    return out;
+}
+
+text_frame facing_text_frame(const mat4d& modelview, const vec3d& point, const vec3d& p,
+                             float& distance) {
+    mat4d moved = modelview;
+    const double* m = modelview.m;
+    for (int r = 0; r < 3; ++r)
+        moved.m[12 + r] = m[r] * point.x + m[4 + r] * point.y + m[8 + r] * point.z + m[12 + r];
+    const mat4d f = facing_matrix_at(moved, p, distance);
+    text_frame frame;
+    frame.x_axis = {f.m[0], f.m[1], f.m[2]};
+    frame.y_axis = {f.m[4], f.m[5], f.m[6]};
+    frame.origin = {f.m[12], f.m[13], f.m[14]};
+    return frame;
+}
+
+float face_viewer_at(const vec3d& p) {
+    mat4d mv;
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv.m);
+    float distance = 0;
+    const mat4d facing = facing_matrix_at(mv, p, distance);
+    glLoadMatrixd(facing.m);
+    return distance;
 }
 
 float face_viewer_keep_scale() {

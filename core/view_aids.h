@@ -3,6 +3,7 @@
 // modelview, the headlight and the ecliptic marker. The GL aids need a current context.
 #include "core/view_camera.h"
 #include "foundation/math_types.h"
+#include "foundation/text_batch.h"
 
 // Fades; every result lies in [0, 1].
 // 1 while a / b is under 0.2, falling to 0 at a / b = 1.
@@ -19,6 +20,14 @@ float label_alpha_in_range(double a, double b, double value, double d);
 // Billboards: turn the modelview's rotation to face the eye, keeping its translation.
 float face_viewer();
 float face_viewer_at(const vec3d& p);
+// What face_viewer_at loads, from a modelview already moved to the label's point (column-major):
+// the facing matrix (its columns 0-2 the label's axes in eye space, column 3 the point) and the
+// distance it returns.
+mat4d facing_matrix_at(const mat4d& modelview, const vec3d& p, float& distance);
+// For batched labels: the frame face_viewer_at gives a label at `point` of a layer drawn with
+// `modelview` (p as there), in eye space; draw the batch with an identity modelview.
+text_frame facing_text_frame(const mat4d& modelview, const vec3d& point, const vec3d& p,
+                             float& distance);
 float face_viewer_keep_scale();
 void place_marker_label(const vec3d& p, float offset, float size, float scale,
                         float reference_distance, bool scale_offset, bool flip);

@@ -13,6 +13,7 @@
 #include "foundation/celestial_frames.h"
 #include "foundation/math3d.h"
 #include "foundation/outline_font.h"
+#include "foundation/text_batch.h"
 
 namespace {
 
@@ -158,22 +159,33 @@ void draw_constellation_names(const view_state& v) {
     const double size = v.text_size * config.constellation_name_size * config.screen_w / 180.0;
     const mat3d& e = celestial_frames().eq_to_ecl;
     const label_view view = read_label_view();
-    for (const constellation_record& c : constellation_list) {
-        const vec3f& l = c.label_direction;
-        const vec3d p = scale_vec3d(mat3d_mul_vec3d(e, {l.x, l.y, l.z}), look.radius);
-        // Centred on the bare name; in Japanese the drawn text adds 座 after it.
-        const std::string& name = english ? c.name_en : c.name_ja;
-        const std::string& text = english ? c.name_en : c.name_ja_label;
-        float width = 0, height = 0, drawn_width = 0, drawn_height = 0;
-        measure_text(text_font, name, width, height);
-        measure_text(text_font, text, drawn_width, drawn_height);
-        if (!label_may_show(view, p, size * (width / 2 + drawn_width + 2))) continue;
-        glPushMatrix();
-        glTranslated(p.x, p.y, p.z);
-        const double k = face_viewer_at(t) / config.screen_z * size;
-        glScaled(k, k, k);
-        glTranslated(-width / 2.0, -height / 2.0, 0);
-        draw_text_default(text);
-        glPopMatrix();
+    mat4d modelview;
+    std::copy(view.modelview, view.modelview + 16, modelview.m);
+    static text_batch batch;
+    clear_text_batch(batch);
+    glGetFloatv(GL_CURRENT_COLOR, batch.colour.data());
+    {
+        const batched_text into(batch);
+        for (const constellation_record& c : constellation_list) {
+            const vec3f& l = c.label_direction;
+            const vec3d p = scale_vec3d(mat3d_mul_vec3d(e, {l.x, l.y, l.z}), look.radius);
+            // Centred on the bare name; in Japanese the drawn text adds 座 after it.
+            const std::string& name = english ? c.name_en : c.name_ja;
+            const std::string& text = english ? c.name_en : c.name_ja_label;
+            float width = 0, height = 0, drawn_width = 0, drawn_height = 0;
+            measure_text(text_font, name, width, height);
+            measure_text(text_font, text, drawn_width, drawn_height);
+            if (!label_may_show(view, p, size * (width / 2 + drawn_width + 2))) continue;
+            float distance = 0;
+            batch.frame = facing_text_frame(modelview, p, t, distance);
+            batch.stack.clear();
+            scale_text_frame(batch.frame, distance / config.screen_z * size);
+            translate_text_frame(batch.frame, -width / 2.0, -height / 2.0);
+            draw_text_default(text);
+        }
     }
+    glPushMatrix();
+    glLoadIdentity();
+    draw_text_batch(batch);
+    glPopMatrix();
 }

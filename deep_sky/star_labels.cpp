@@ -13,6 +13,7 @@
 #include "deep_sky/star_colours.h"
 #include "foundation/math3d.h"
 #include "foundation/outline_font.h"
+#include "foundation/text_batch.h"
 
 namespace {
 
@@ -100,33 +101,41 @@ void draw_star_labels_on_sphere(const view_state& v) {
     const std::size_t n =
         std::min({star_table.size(), labels->names.size(), labels->designations.size()});
     const label_gl_state gl;
-    double m[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, m);
-    const vec3d t{m[12], m[13], m[14]};  // the sphere's centre in eye space
+    mat4d modelview;
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview.m);
+    const vec3d t{modelview.m[12], modelview.m[13], modelview.m[14]};  // the sphere's centre
     const vec3d c = v.effective_camera.position;
     const double text_scale = v.text_size * 3.3 * config.screen_w / 180.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const star_record& s = star_table[i];
-        const std::string& name = labels->names[i];
-        const std::string& designation = labels->designations[i];
-        if (!star_label_drawn(s, name, designation)) continue;
-        const vec3d offset = subtract_vec3d(s.position, c);
-        const double length = length_vec3d(offset);
-        if (!(length > 0)) continue;
-        const vec3d u = scale_vec3d(offset, 0.995 / length);
-        glPushMatrix();
-        glTranslated(u.x, u.y, u.z);
-        const double f = face_viewer_at(t) / config.screen_z;
-        const double o = s.sprite_size * 0.2 / 1.4142 * f;
-        glTranslated(o, o, 0);
-        const double k = f * text_scale;
-        glScaled(k, k, k);
-        glColor4f(0.9f, 0.9f, 1.0f, 0.8f);
-        draw_text_default(name);
-        if (!designation.empty()) {
-            glColor3f(0.7f, 0.7f, 0.6f);
-            draw_text_default(star_designation_text(name, designation));
+    static text_batch batch;
+    clear_text_batch(batch);
+    {
+        const batched_text into(batch);
+        for (std::size_t i = 0; i < n; ++i) {
+            const star_record& s = star_table[i];
+            const std::string& name = labels->names[i];
+            const std::string& designation = labels->designations[i];
+            if (!star_label_drawn(s, name, designation)) continue;
+            const vec3d offset = subtract_vec3d(s.position, c);
+            const double length = length_vec3d(offset);
+            if (!(length > 0)) continue;
+            const vec3d u = scale_vec3d(offset, 0.995 / length);
+            float distance = 0;
+            batch.frame = facing_text_frame(modelview, u, t, distance);
+            batch.stack.clear();
+            const double f = distance / config.screen_z;
+            const double o = s.sprite_size * 0.2 / 1.4142 * f;
+            translate_text_frame(batch.frame, o, o);
+            scale_text_frame(batch.frame, f * text_scale);
+            batch.colour = {0.9f, 0.9f, 1.0f, 0.8f};
+            draw_text_default(name);
+            if (!designation.empty()) {
+                batch.colour = {0.7f, 0.7f, 0.6f, 1.0f};
+                draw_text_default(star_designation_text(name, designation));
+            }
         }
-        glPopMatrix();
     }
+    glPushMatrix();
+    glLoadIdentity();
+    draw_text_batch(batch);
+    glPopMatrix();
 }

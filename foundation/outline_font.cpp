@@ -24,7 +24,17 @@ bool system_build_list(glyph_cache& cache, char32_t code, std::uint32_t list) {
     return build_glyph_display_list(faces_of(cache), code, cache.polygons, list);
 }
 
-const glyph_source system_source{system_metrics, system_build_list};
+bool system_build_mesh(glyph_cache& cache, char32_t code, glyph_mesh& out) {
+    return build_glyph_mesh(faces_of(cache), code, cache.polygons, out);
+}
+
+bool system_coverage(glyph_cache& cache, char32_t code, int pixels_per_em, int padding,
+                     glyph_coverage& out) {
+    return render_glyph_coverage(faces_of(cache), code, pixels_per_em, padding, out);
+}
+
+const glyph_source system_source{system_metrics, system_build_list, system_build_mesh,
+                                 system_coverage};
 
 }  // namespace
 
@@ -57,6 +67,38 @@ const glyph* find_glyph(glyph_cache& cache, char32_t code) {
     g.black_box_height = metrics.black_box_height;
     g.advance = metrics.advance;
     return &cache.glyphs.emplace(code, g).first->second;
+}
+
+const glyph_mesh* glyph_mesh_of(glyph_cache& cache, char32_t code) {
+    find_glyph(cache, code);
+    auto found = cache.glyphs.find(code);
+    if (found == cache.glyphs.end()) return nullptr;
+    glyph& g = found->second;
+    if (!g.mesh_made && !g.mesh_failed) {
+        if (cache.source && cache.source->build_mesh && cache.source->build_mesh(cache, code, g.mesh))
+            g.mesh_made = true;
+        else
+            g.mesh_failed = true;
+    }
+    return g.mesh_made ? &g.mesh : nullptr;
+}
+
+const glyph_tile* glyph_tile_of(glyph_cache& cache, char32_t code, glyph_atlas& atlas) {
+    find_glyph(cache, code);
+    auto found = cache.glyphs.find(code);
+    if (found == cache.glyphs.end()) return nullptr;
+    glyph& g = found->second;
+    if (!g.tile_made && !g.tile_failed) {
+        glyph_coverage coverage;
+        // Outline faces (lines) have no ink to fill.
+        if (cache.polygons && cache.source && cache.source->coverage &&
+            cache.source->coverage(cache, code, atlas_pixels_per_em, atlas_padding, coverage) &&
+            add_to_atlas(atlas, coverage, g.tile))
+            g.tile_made = true;
+        else
+            g.tile_failed = true;
+    }
+    return g.tile_made ? &g.tile : nullptr;
 }
 
 bool make_glyph(glyph_cache& cache, char32_t code) {

@@ -3,6 +3,7 @@
 // ASCII and half-width katakana, a Japanese face for every other character), and plain text
 // with ruby readings {base|reading}, ^superscript, _subscript, accents \" \' and the sign \c.
 // Text is UTF-8; one multi-byte character is one character everywhere.
+#include "foundation/glyph_atlas.h"
 #include "platform/glyph_outlines.h"
 
 #include <array>
@@ -20,6 +21,12 @@ struct glyph {
     float advance = 0.0f;
     float height = 1.0f;
     bool list_failed = false;  // remembered, so a broken outline is not rebuilt every frame
+    glyph_mesh mesh;           // the same shape as geometry, made on first batched use
+    bool mesh_made = false;
+    bool mesh_failed = false;
+    glyph_tile tile;           // its coverage in the label atlas, made on first batched use
+    bool tile_made = false;
+    bool tile_failed = false;
 };
 
 struct glyph_cache;
@@ -29,6 +36,11 @@ struct glyph_source {
     bool (*metrics)(glyph_cache& cache, char32_t code, glyph_metrics& out) = nullptr;
     // Compiles the glyph into the given display list; needs a current GL context.
     bool (*build_list)(glyph_cache& cache, char32_t code, std::uint32_t list) = nullptr;
+    // The glyph as triangles or line segments; no GL needed.
+    bool (*build_mesh)(glyph_cache& cache, char32_t code, glyph_mesh& out) = nullptr;
+    // The glyph's ink as coverage at the given size and margin; no GL needed.
+    bool (*coverage)(glyph_cache& cache, char32_t code, int pixels_per_em, int padding,
+                     glyph_coverage& out) = nullptr;
 };
 
 const glyph_source& system_glyph_source();
@@ -69,6 +81,10 @@ inline bool ensure_glyph_sbcs(glyph_cache& cache, char32_t code) {
 void glyph_black_box(glyph_cache& cache, char32_t code, float& width, float& height);
 // Compiles the glyph's display list if it has none yet (GL context current); 0 when it cannot.
 std::uint32_t glyph_display_list(glyph_cache& cache, char32_t code);
+// The glyph's geometry, made on first use; nullptr when it cannot be made.
+const glyph_mesh* glyph_mesh_of(glyph_cache& cache, char32_t code);
+// The glyph's tile in the atlas, added on first use; nullptr when it cannot be made there.
+const glyph_tile* glyph_tile_of(glyph_cache& cache, char32_t code, glyph_atlas& atlas);
 
 using text_colour = std::array<float, 4>;
 

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_BITMAP_H
 
 #include <algorithm>
 #include <array>
@@ -234,6 +235,82 @@ void GLAPIENTRY tess_error(GLenum, void* user) {
     static_cast<tessellation*>(user)->failed = true;
 }
 
+// The tessellator's fans and strips, unrolled into separate triangles (x, y pairs).
+struct triangle_collector {
+    std::deque<point> extra;
+    std::vector<const double*> primitive;
+    GLenum type = GL_TRIANGLES;
+    std::vector<float>* out = nullptr;
+    bool failed = false;
+
+    void put(const double* p) {
+        out->push_back(static_cast<float>(p[0]));
+        out->push_back(static_cast<float>(p[1]));
+    }
+    void flush() {
+        const std::size_t n = primitive.size();
+        if (type == GL_TRIANGLES) {
+            for (std::size_t i = 0; i + 2 < n; i += 3)
+                for (std::size_t k = 0; k < 3; ++k) put(primitive[i + k]);
+        } else if (type == GL_TRIANGLE_FAN) {
+            for (std::size_t i = 1; i + 1 < n; ++i) {
+                put(primitive[0]);
+                put(primitive[i]);
+                put(primitive[i + 1]);
+            }
+        } else if (type == GL_TRIANGLE_STRIP) {
+            for (std::size_t i = 0; i + 2 < n; ++i) {
+                const bool odd = i % 2 == 1;
+                put(primitive[odd ? i + 1 : i]);
+                put(primitive[odd ? i : i + 1]);
+                put(primitive[i + 2]);
+            }
+        }
+        primitive.clear();
+    }
+};
+
+void GLAPIENTRY collect_begin(GLenum type, void* user) {
+    static_cast<triangle_collector*>(user)->type = type;
+}
+void GLAPIENTRY collect_vertex(void* data, void* user) {
+    static_cast<triangle_collector*>(user)->primitive.push_back(static_cast<const double*>(data));
+}
+void GLAPIENTRY collect_end(void* user) {
+    static_cast<triangle_collector*>(user)->flush();
+}
+void GLAPIENTRY collect_combine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* user) {
+    auto& t = *static_cast<triangle_collector*>(user);
+    t.extra.push_back({coords[0], coords[1], coords[2]});
+    *out = t.extra.back().data();
+}
+void GLAPIENTRY collect_error(GLenum, void* user) {
+    static_cast<triangle_collector*>(user)->failed = true;
+}
+
+bool tessellate_into(std::vector<std::vector<point>>& contours, std::vector<float>& triangles) {
+    GLUtesselator* tess = gluNewTess();
+    if (!tess) return false;
+    triangle_collector t;
+    t.out = &triangles;
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    gluTessNormal(tess, 0.0, 0.0, 1.0);
+    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(collect_begin));
+    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(collect_vertex));
+    gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(collect_end));
+    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(collect_combine));
+    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(collect_error));
+    gluTessBeginPolygon(tess, &t);
+    for (auto& contour : contours) {
+        gluTessBeginContour(tess);
+        for (auto& p : contour) gluTessVertex(tess, p.data(), p.data());
+        gluTessEndContour(tess);
+    }
+    gluTessEndPolygon(tess);
+    gluDeleteTess(tess);
+    return !t.failed;
+}
+
 bool tessellate(std::vector<std::vector<point>>& contours) {
     GLUtesselator* tess = gluNewTess();
     if (!tess) return false;
@@ -281,12 +358,16 @@ std::string glyph_face_family(glyph_faces& faces, char32_t code) {
     return entry->family;
 }
 
-bool build_glyph_display_list(glyph_faces& faces, char32_t code, bool polygons, unsigned list) {
+namespace {
+
+// The glyph's outline as closed polylines in em units.
+bool flat_outline(glyph_faces& faces, char32_t code, glyph_metrics& metrics,
+                  std::vector<std::vector<point>>& contours) {
     FT_Face face = nullptr;
     double scale = 1.0;
     if (!load_unscaled(faces, code, face, scale)) return false;
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
-    const glyph_metrics metrics = metrics_of(face, scale);
+    metrics = metrics_of(face, scale);
 
     flattener f;
     f.scale = scale;
@@ -301,14 +382,91 @@ bool build_glyph_display_list(glyph_faces& faces, char32_t code, bool polygons, 
             contour.front()[1] == contour.back()[1])
             contour.pop_back();
     std::erase_if(f.contours, [](const auto& c) { return c.size() < 2; });
+    contours = std::move(f.contours);
+    return true;
+}
 
+}  // namespace
+
+bool build_glyph_mesh(glyph_faces& faces, char32_t code, bool polygons, glyph_mesh& out) {
+    glyph_metrics metrics;
+    std::vector<std::vector<point>> contours;
+    if (!flat_outline(faces, code, metrics, contours)) return false;
+    out = {};
+    out.advance = metrics.advance;
+    if (polygons) return contours.empty() || tessellate_into(contours, out.triangles);
+    for (const auto& contour : contours)
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            const point& a = contour[i];
+            const point& b = contour[(i + 1) % contour.size()];
+            for (const point* p : {&a, &b}) {
+                out.lines.push_back(static_cast<float>((*p)[0]));
+                out.lines.push_back(static_cast<float>((*p)[1]));
+            }
+        }
+    return true;
+}
+
+bool render_glyph_coverage(glyph_faces& faces, char32_t code, int pixels_per_em, int padding,
+                           glyph_coverage& out) {
+    FT_Face face = nullptr;
+    double scale = 1.0;
+    if (pixels_per_em <= 0 || padding < 0) return false;
+    if (!load_unscaled(faces, code, face, scale)) return false;
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+    out = {};
+    out.pixels_per_em = static_cast<float>(pixels_per_em);
+    out.padding = padding;
+    FT_Outline& outline = face->glyph->outline;
+    if (outline.n_points == 0) return true;
+    // Font units to 26.6 pixels.
+    const double k = pixels_per_em * 64.0 * scale;
+    const FT_Matrix m{static_cast<FT_Fixed>(std::lround(k * 65536.0)), 0, 0,
+                      static_cast<FT_Fixed>(std::lround(k * 65536.0))};
+    FT_Outline_Transform(&outline, &m);
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    const long x0 = (box.xMin >> 6) - padding, y0 = (box.yMin >> 6) - padding;
+    const long x1 = ((box.xMax + 63) >> 6) + padding, y1 = ((box.yMax + 63) >> 6) + padding;
+    if (x1 - x0 > 4096 || y1 - y0 > 4096) return false;
+    FT_Outline_Translate(&outline, -x0 * 64, -y0 * 64);
+    const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    std::vector<unsigned char> top_down(static_cast<std::size_t>(w) * h, 0);
+    FT_Bitmap bitmap;
+    FT_Bitmap_Init(&bitmap);
+    bitmap.rows = static_cast<unsigned>(h);
+    bitmap.width = static_cast<unsigned>(w);
+    bitmap.pitch = w;
+    bitmap.buffer = top_down.data();
+    bitmap.num_grays = 256;
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    if (FT_Outline_Get_Bitmap(faces.state->library, &outline, &bitmap) != 0) return false;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(top_down.size());
+    for (int row = 0; row < h; ++row)
+        std::copy_n(top_down.begin() + static_cast<long>(row) * w, w,
+                    out.pixels.begin() + static_cast<long>(h - 1 - row) * w);
+    out.left = static_cast<float>(x0) / pixels_per_em;
+    out.bottom = static_cast<float>(y0) / pixels_per_em;
+    return true;
+}
+
+bool build_glyph_display_list(glyph_faces& faces, char32_t code, bool polygons, unsigned list) {
+    glyph_metrics metrics;
+    std::vector<std::vector<point>> contours;
+    if (!flat_outline(faces, code, metrics, contours)) return false;
+
+    // An error left by earlier drawing would otherwise be blamed on this glyph for good.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     bool ok = true;
     glNewList(list, GL_COMPILE);
     if (polygons) {
         glNormal3f(0.0f, 0.0f, 1.0f);
-        if (!f.contours.empty()) ok = tessellate(f.contours);
+        if (!contours.empty()) ok = tessellate(contours);
     } else {
-        for (const auto& contour : f.contours) {
+        for (const auto& contour : contours) {
             glBegin(GL_LINE_LOOP);
             for (const auto& p : contour) glVertex3dv(p.data());
             glEnd();

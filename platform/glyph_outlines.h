@@ -4,6 +4,7 @@
 // that ends by moving the origin right by the advance. Metrics need no GL context.
 #include <memory>
 #include <string>
+#include <vector>
 
 // Which fallback face stands behind a configured one.
 enum class glyph_script { latin, japanese };
@@ -37,6 +38,34 @@ bool glyph_outline_metrics(glyph_faces& faces, char32_t code, glyph_metrics& out
 // polygons is false), ending with a translation by the advance. Needs a current GL context;
 // false when no face has the character or the tessellator fails.
 bool build_glyph_display_list(glyph_faces& faces, char32_t code, bool polygons, unsigned list);
+
+// A glyph as geometry in em units: separate triangles (x, y pairs), or for outlines separate
+// line segments; the origin moves right by advance after it.
+struct glyph_mesh {
+    std::vector<float> triangles;
+    std::vector<float> lines;
+    float advance = 0.0f;
+};
+
+// The same shapes as the display list, made without GL; false as there.
+bool build_glyph_mesh(glyph_faces& faces, char32_t code, bool polygons, glyph_mesh& out);
+
+// A glyph's ink as 8-bit coverage (antialiased), rows from the bottom up, with `padding` empty
+// pixels on every side; (left, bottom) is the bitmap's lower-left corner in em units.
+struct glyph_coverage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+    float left = 0.0f;
+    float bottom = 0.0f;
+    float pixels_per_em = 0.0f;
+    int padding = 0;
+};
+
+// The outline filled at pixels_per_em; false when no face has the character. A glyph without
+// ink (a space) gives an empty bitmap and true.
+bool render_glyph_coverage(glyph_faces& faces, char32_t code, int pixels_per_em, int padding,
+                           glyph_coverage& out);
 
 // Family name of the face that serves the character; empty when none has it.
 std::string glyph_face_family(glyph_faces& faces, char32_t code);

@@ -1,6 +1,7 @@
 // Drawn text compared with reference pictures. Set CELVAN_UPDATE_REFERENCES=1 to rewrite them.
 #include "foundation/markup_layout.h"
 #include "foundation/outline_font.h"
+#include "foundation/text_batch.h"
 #include "platform/gl_offscreen.h"
 
 #include <GL/gl.h>
@@ -46,6 +47,8 @@ class text_render : public testing::Test {
   protected:
     gl_offscreen_context context;
     outline_font font;  // display lists belong to this test's context
+    glyph_atlas atlas;  // and so do the atlas's textures
+    bool batched = false;
 
     void SetUp() override {
         std::string error;
@@ -67,7 +70,22 @@ class text_render : public testing::Test {
         glTranslatef(4, 8, 0);
         glScalef(32, 32, 1);
         glColor3f(1, 1, 1);
-        if (markup) {
+        if (batched) {
+            text_batch batch;
+            batch.atlas = &atlas;
+            batch.frame.origin = {4, 8, 0};
+            batch.frame.x_axis = {32, 0, 0};
+            batch.frame.y_axis = {0, 32, 0};
+            const text_drawer saved = font.drawer;
+            font.drawer = batch_text_drawer(batch);
+            draw_text(font, text, 0.0f);
+            font.drawer = saved;
+            glLoadIdentity();
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            draw_text_batch(batch);
+            glDisable(GL_BLEND);
+        } else if (markup) {
             text_object object = make_text_object(text);
             draw_markup(object, font);
         } else {
@@ -219,6 +237,49 @@ TEST_F(text_render, an_outline_that_fails_is_left_out_once_and_keeps_its_place) 
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     EXPECT_FLOAT_EQ(m[12], 3 * 0.75f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(text_render, an_error_left_by_earlier_drawing_does_not_fail_the_next_glyph) {
+    glEnable(0x7FFF);  // GL_INVALID_ENUM, left pending
+    EXPECT_NE(glyph_display_list(font.single_byte, U'0'), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Centre and amount of the lit pixels (channel values summed).
+struct ink {
+    double x = 0, y = 0, total = 0;
+};
+ink ink_of(const std::vector<unsigned char>& rgb) {
+    ink k;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double v = rgb[static_cast<std::size_t>((y * width + x) * 3)];
+            k.x += v * x;
+            k.y += v * y;
+            k.total += v;
+        }
+    if (k.total > 0) {
+        k.x /= k.total;
+        k.y /= k.total;
+    }
+    return k;
+}
+
+TEST_F(text_render, batched_text_covers_what_the_outline_lists_cover) {
+    for (const char* text : {"NGC1976", "Orion", "M^2", "ii"}) {
+        SCOPED_TRACE(text);
+        const ink lists = ink_of(render(text).rgb);
+        batched = true;
+        const ink quads = ink_of(render(text).rgb);
+        batched = false;
+        ASSERT_GT(lists.total, 0);
+        // The same ink in the same place. The lists' edges are aliased (a 5.5-pixel stem lights
+        // 5 or 6 pixels), so the two differ by up to a pixel and a sixth of the ink; a wrong
+        // advance, scale or row order would be off by many pixels.
+        EXPECT_NEAR(quads.x, lists.x, 1.0);
+        EXPECT_NEAR(quads.y, lists.y, 1.0);
+        EXPECT_NEAR(quads.total / lists.total, 1.0, 0.2);
+    }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ void forget_glyphs(bool delete_lists) {
             if (delete_lists && g.display_list != 0) glDeleteLists(g.display_list, 1);
         cache->glyphs.clear();
     }
+    reset_glyph_atlas(label_atlas());
 }
 
 class overlay_render : public ::testing::Test {

@@ -122,6 +122,7 @@ void forget_glyphs() {
             if (g.display_list != 0) glDeleteLists(g.display_list, 1);
         cache->glyphs.clear();
     }
+    reset_glyph_atlas(label_atlas());
 }
 
 class sky_render_test : public ::testing::Test {

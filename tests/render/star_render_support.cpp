@@ -45,4 +45,5 @@ void forget_glyph_lists(outline_font& font) {
             if (g.display_list != 0) glDeleteLists(g.display_list, 1);
         cache->glyphs.clear();
     }
+    reset_glyph_atlas(label_atlas());
 }

@@ -23,6 +23,7 @@
 #include "foundation/celestial_frames.h"
 #include "foundation/math3d.h"
 #include "foundation/outline_font.h"
+#include "foundation/text_batch.h"
 #include "render_harness.h"
 #include "star_render_support.h"
 
@@ -86,13 +87,8 @@ mat3d looking_along(const vec3d& forward, const vec3d& up) {
     return {{{x.x, x.y, x.z}, {y.x, y.y, y.z}, {z.x, z.y, z.z}}};
 }
 
-// Counts the glyphs the labels draw, drawing them as the program does.
+// The glyphs the labels of one drawing put into their batch.
 int glyphs_drawn = 0;
-text_drawer gl_drawer;
-void counting_glyph(void* context, glyph_cache& cache, char32_t code, const glyph& g) {
-    ++glyphs_drawn;
-    gl_drawer.draw_glyph(context, cache, code, g);
-}
 
 class star_sky_render : public ::testing::Test {
   protected:
@@ -131,9 +127,7 @@ class star_sky_render : public ::testing::Test {
         view.text_size = 1.2f * config.text_size;
         view.language = 2;
 
-        gl_drawer = gl_text_drawer();
-        text_font.drawer = gl_drawer;
-        text_font.drawer.draw_glyph = counting_glyph;
+        text_font.drawer = gl_text_drawer();
     }
     void TearDown() override {
         star_table = saved_stars;
@@ -164,9 +158,10 @@ class star_sky_render : public ::testing::Test {
             for (int c = 0; c < 3; ++c) m[4 * c + r] = rotation.m[r][c] * radius;
         m[15] = 1;
         glLoadMatrixd(m);
-        glyphs_drawn = 0;
         project_stars_on_sphere(view);
+        const std::uint64_t glyphs_before = batched_glyph_count();
         draw_star_labels_on_sphere(view);
+        glyphs_drawn = static_cast<int>(batched_glyph_count() - glyphs_before);
         if (star_bits & star_bit_stars) draw_stars_on_sphere(view);
         glFinish();
         return read_framebuffer(harness.width, harness.height);

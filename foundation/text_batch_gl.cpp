@@ -1,0 +1,72 @@
+// The OpenGL side of the text batch: the atlas pages as mipmapped alpha textures, and a few
+// draws for a whole layer of labels.
+#include <GL/gl.h>
+
+#include "foundation/text_batch.h"
+
+namespace {
+
+void upload(glyph_atlas_page& page, int size) {
+    if (page.texture == 0) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        page.texture = name;
+        page.changed = true;
+    }
+    glBindTexture(GL_TEXTURE_2D, page.texture);
+    if (!page.changed) return;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> level = page.pixels;
+    int level_size = size;
+    for (int l = 0; l < atlas_mipmap_levels; ++l) {
+        glTexImage2D(GL_TEXTURE_2D, l, GL_ALPHA, level_size, level_size, 0, GL_ALPHA,
+                     GL_UNSIGNED_BYTE, level.data());
+        if (level_size == 1) break;
+        level = halve_coverage(level, level_size);
+        level_size /= 2;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, atlas_mipmap_levels - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    page.changed = false;
+}
+
+}  // namespace
+
+void draw_text_batch(const text_batch& batch) {
+    if (batch.triangles.empty() && batch.quads.empty() && batch.lines.empty()) return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    if (!batch.triangles.empty()) {
+        glVertexPointer(3, GL_FLOAT, 0, batch.triangles.data());
+        glColorPointer(4, GL_FLOAT, 0, batch.triangle_colours.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.triangles.size() / 3));
+    }
+    if (!batch.quads.empty() && batch.atlas) {
+        glyph_atlas& atlas = *batch.atlas;
+        glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, batch.quads.data());
+        glColorPointer(4, GL_FLOAT, 0, batch.quad_colours.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, batch.quad_texcoords.data());
+        for (const text_batch_run& run : batch.runs) {
+            if (run.page < 0 || run.page >= static_cast<int>(atlas.pages.size())) continue;
+            upload(atlas.pages[static_cast<std::size_t>(run.page)], atlas.page_size);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
+                         static_cast<GLsizei>(run.count));
+        }
+        glPopAttrib();
+    }
+    if (!batch.lines.empty()) {
+        glVertexPointer(3, GL_FLOAT, 0, batch.lines.data());
+        glColorPointer(4, GL_FLOAT, 0, batch.line_colours.data());
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(batch.lines.size() / 3));
+    }
+    glPopClientAttrib();
+}
