@@ -14,6 +14,57 @@
 #include "foundation/outline_font.h"
 #include "foundation/text_batch.h"
 
+namespace {
+
+// What a label needs that stays the same from frame to frame: its place on the sphere, its
+// text and its width, made again when the text or the font changes.
+struct label_entry {
+    const ngc_object* object = nullptr;
+    std::string text;
+    float ra = 0, dec = 0;
+    vec3d direction;
+    float width = 0;
+    text_batch laid_out;  // the text in em units, placed anew each frame
+    std::uint32_t atlas_generation = 0;
+};
+
+constexpr text_colour colour{0.2f, 0.9f, 0.5f, 0.8f};
+std::vector<label_entry> entries;
+std::string entries_faces;
+
+const label_entry& entry_for(std::size_t i, const ngc_object* object) {
+    const std::string faces = text_font.single_byte.face_name + '\n' + text_font.double_byte.face_name;
+    if (faces != entries_faces) {
+        entries.clear();
+        entries_faces = faces;
+    }
+    if (entries.size() <= i) entries.resize(i + 1);
+    label_entry& e = entries[i];
+    // The label is made with the name; a name set by hand without one still reads right.
+    const bool same_text = object->label.empty()
+                               ? e.text == ngc_label_text(object->number, object->name)
+                               : e.text == object->label;
+    if (e.object != object || !same_text || e.ra != object->ra || e.dec != object->dec ||
+        e.atlas_generation != label_atlas().generation) {
+        e.object = object;
+        e.ra = object->ra;
+        e.dec = object->dec;
+        e.atlas_generation = label_atlas().generation;
+        e.text = object->label.empty() ? ngc_label_text(object->number, object->name)
+                                       : object->label;
+        e.direction = ngc_sky_direction(object->ra, object->dec);
+        float height = 0;
+        measure_text(text_font, e.text, e.width, height);
+        clear_text_batch(e.laid_out);
+        e.laid_out.colour = colour;
+        const batched_text into(e.laid_out);
+        draw_text_default(e.text);
+    }
+    return e;
+}
+
+}  // namespace
+
 void draw_ngc_labels(const view_state& v) {
     const std::vector<const ngc_object*> named = named_ngc_objects();
     if (named.empty()) return;
@@ -24,7 +75,6 @@ void draw_ngc_labels(const view_state& v) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glMatrixMode(GL_MODELVIEW);
-    const text_colour colour{0.2f, 0.9f, 0.5f, 0.8f};
     glColor4f(colour[0], colour[1], colour[2], colour[3]);
     glPointSize(3.5f);
     mat4d modelview;
@@ -38,26 +88,16 @@ void draw_ngc_labels(const view_state& v) {
     static std::vector<float> points;
     clear_text_batch(batch);
     points.clear();
-    batch.colour = colour;
-    {
-        const batched_text into(batch);
-        for (const ngc_object* object : named) {
-            const vec3d d = ngc_sky_direction(object->ra, object->dec);
-            const std::string text = object->label.empty()
-                                         ? ngc_label_text(object->number, object->name)
-                                         : object->label;
-            float width = 0, height = 0;
-            measure_text(text_font, text, width, height);
-            if (!label_may_show(view, d, size * (width + 2))) continue;
-            points.insert(points.end(), {static_cast<float>(d.x), static_cast<float>(d.y),
-                                         static_cast<float>(d.z)});
-            float distance = 0;
-            batch.frame = facing_text_frame(modelview, d, t, distance);
-            scale_text_frame(batch.frame, distance / config.screen_z * size);
-            batch.stack.clear();
-            // The label is made with the name; a name set by hand without one still reads right.
-            draw_text_default(text);
-        }
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        const label_entry& e = entry_for(i, named[i]);
+        const vec3d& d = e.direction;
+        if (!label_may_show(view, d, size * (e.width + 2))) continue;
+        points.insert(points.end(), {static_cast<float>(d.x), static_cast<float>(d.y),
+                                     static_cast<float>(d.z)});
+        float distance = 0;
+        text_frame frame = facing_text_frame(modelview, d, t, distance);
+        scale_text_frame(frame, distance / config.screen_z * size);
+        append_text_batch(batch, e.laid_out, frame);
     }
     if (!points.empty()) {
         glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);

@@ -188,6 +188,8 @@ void rebuild_star_labels(int star_bits, int constellation_bits, int language) {
     labels->designations.reserve(star_table.size());
     for (const star_record& s : star_table) {
         star_label_text t = make_star_label_text(s, star_bits, constellation_bits, language);
+        if (!t.name.empty() || !t.designation.empty())
+            labels->labelled.push_back(static_cast<std::uint32_t>(labels->names.size()));
         labels->names.push_back(std::move(t.name));
         labels->designations.push_back(std::move(t.designation));
     }

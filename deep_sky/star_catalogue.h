@@ -43,6 +43,7 @@ struct star_name_entry {
 struct star_label_set {
     std::vector<std::string> names;
     std::vector<std::string> designations;
+    std::vector<std::uint32_t> labelled;  // the stars with a name or a designation, in order
 };
 
 extern std::vector<star_record> star_table;

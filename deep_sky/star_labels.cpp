@@ -74,7 +74,8 @@ void draw_star_labels_in_space(const view_state& v) {
     const vec3d c = v.effective_camera.position;
     const rgb_color colour = config.colors[color_name_object];
     const float size = v.text_size * config.object_name_size;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (const std::uint32_t i : labels->labelled) {
+        if (i >= n) break;
         const star_record& s = star_table[i];
         const std::string& name = labels->names[i];
         const std::string& designation = labels->designations[i];
@@ -110,7 +111,8 @@ void draw_star_labels_on_sphere(const view_state& v) {
     clear_text_batch(batch);
     {
         const batched_text into(batch);
-        for (std::size_t i = 0; i < n; ++i) {
+        for (const std::uint32_t i : labels->labelled) {
+            if (i >= n) break;
             const star_record& s = star_table[i];
             const std::string& name = labels->names[i];
             const std::string& designation = labels->designations[i];

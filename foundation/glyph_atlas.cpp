@@ -79,6 +79,7 @@ std::vector<std::uint8_t> halve_coverage(const std::vector<std::uint8_t>& pixels
 
 void reset_glyph_atlas(glyph_atlas& atlas) {
     atlas.pages.clear();
+    ++atlas.generation;
 }
 
 glyph_atlas& label_atlas() {

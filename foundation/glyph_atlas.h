@@ -25,6 +25,7 @@ struct glyph_atlas {
     int page_size = 1024;
     int max_pages = 16;
     std::vector<glyph_atlas_page> pages;
+    std::uint32_t generation = 0;  // counts resets: what was laid out before one is void
 };
 
 // Pixels per em a glyph is rendered at, and the empty margin around it; with the margin as

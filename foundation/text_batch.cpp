@@ -70,10 +70,8 @@ void put_tile(text_batch& b, const glyph_tile& t) {
     put_quad_vertex(b, t.left, t.bottom, t.u0, t.v0);
     put_quad_vertex(b, t.right, t.bottom, t.u1, t.v0);
     put_quad_vertex(b, t.right, t.top, t.u1, t.v1);
-    put_quad_vertex(b, t.left, t.bottom, t.u0, t.v0);
-    put_quad_vertex(b, t.right, t.top, t.u1, t.v1);
     put_quad_vertex(b, t.left, t.top, t.u0, t.v1);
-    b.runs.back().count += 6;
+    b.runs.back().count += 4;
 }
 
 void draw_glyph(void* context, glyph_cache& cache, char32_t code, const glyph& g) {
@@ -150,6 +148,40 @@ void scale_text_frame(text_frame& frame, double s) {
 
 std::uint64_t batched_glyph_count() {
     return glyphs_batched.load(std::memory_order_relaxed);
+}
+
+void append_text_batch(text_batch& into, const text_batch& laid_out, const text_frame& frame) {
+    const auto place = [&](const std::vector<float>& from, std::vector<float>& to) {
+        const std::size_t at = to.size();
+        to.resize(at + from.size());
+        float* out = to.data() + at;
+        for (std::size_t i = 0; i + 2 < from.size(); i += 3) {
+            const vec3d p = ::at(frame, from[i], from[i + 1]);
+            out[i] = static_cast<float>(p.x);
+            out[i + 1] = static_cast<float>(p.y);
+            out[i + 2] = static_cast<float>(p.z);
+        }
+    };
+    const std::size_t first = into.quads.size() / 3;
+    place(laid_out.quads, into.quads);
+    into.quad_texcoords.insert(into.quad_texcoords.end(), laid_out.quad_texcoords.begin(),
+                               laid_out.quad_texcoords.end());
+    into.quad_colours.insert(into.quad_colours.end(), laid_out.quad_colours.begin(),
+                             laid_out.quad_colours.end());
+    for (text_batch_run run : laid_out.runs) {
+        run.first += first;
+        if (!into.runs.empty() && into.runs.back().page == run.page &&
+            into.runs.back().first + into.runs.back().count == run.first)
+            into.runs.back().count += run.count;
+        else
+            into.runs.push_back(run);
+    }
+    place(laid_out.triangles, into.triangles);
+    into.triangle_colours.insert(into.triangle_colours.end(), laid_out.triangle_colours.begin(),
+                                 laid_out.triangle_colours.end());
+    place(laid_out.lines, into.lines);
+    into.line_colours.insert(into.line_colours.end(), laid_out.line_colours.begin(),
+                             laid_out.line_colours.end());
 }
 
 void clear_text_batch(text_batch& batch) {

@@ -28,7 +28,7 @@ struct text_batch_run {
 
 struct text_batch {
     glyph_atlas* atlas = &label_atlas();
-    std::vector<float> quads;  // x y z per vertex, two triangles a glyph
+    std::vector<float> quads;  // x y z per vertex, four corners a glyph (a GL quad)
     std::vector<float> quad_texcoords;  // u v per vertex
     std::vector<float> quad_colours;  // r g b a per vertex
     std::vector<text_batch_run> runs;
@@ -42,6 +42,9 @@ struct text_batch {
 };
 
 void clear_text_batch(text_batch& batch);
+// Appends `laid_out`, drawn in the plain frame (origin 0, unit axes), as if drawn in `frame`:
+// text laid out once is placed anew each frame without walking its glyphs.
+void append_text_batch(text_batch& into, const text_batch& laid_out, const text_frame& frame);
 // Glyphs put into any batch since the start (spaces and glyphs left out included), for checks.
 std::uint64_t batched_glyph_count();
 text_drawer batch_text_drawer(text_batch& batch);

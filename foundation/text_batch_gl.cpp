@@ -58,8 +58,7 @@ void draw_text_batch(const text_batch& batch) {
         for (const text_batch_run& run : batch.runs) {
             if (run.page < 0 || run.page >= static_cast<int>(atlas.pages.size())) continue;
             upload(atlas.pages[static_cast<std::size_t>(run.page)], atlas.page_size);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
-                         static_cast<GLsizei>(run.count));
+            glDrawArrays(GL_QUADS, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
         }
         glPopAttrib();
     }

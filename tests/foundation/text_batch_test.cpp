@@ -133,7 +133,7 @@ class text_batching : public testing::Test {
     }
     // The lower-left corner of quad q.
     vec3d corner(std::size_t q) const {
-        const float* v = &batch.quads[q * 18];
+        const float* v = &batch.quads[q * 12];
         return {v[0], v[1], v[2]};
     }
 };
@@ -141,6 +141,7 @@ class text_batching : public testing::Test {
 TEST_F(text_batching, glyphs_become_quads_along_the_frame) {
     batch.colour = {0.1f, 0.2f, 0.3f, 0.4f};
     const std::uint64_t before = batched_glyph_count();
+    const text_frame start = batch.frame;
     {
         const batched_text into(batch);
         draw_text_default("Ai x m^i");
@@ -149,9 +150,9 @@ TEST_F(text_batching, glyphs_become_quads_along_the_frame) {
     EXPECT_EQ(batched_glyph_count() - before, 7u);
     // A, i and the superscript i have ink; the spaces have none; x is left out but keeps its
     // place; m comes from its mesh.
-    ASSERT_EQ(batch.quads.size(), 3u * 18u);
-    ASSERT_EQ(batch.quad_texcoords.size(), 3u * 12u);
-    ASSERT_EQ(batch.quad_colours.size(), 3u * 24u);
+    ASSERT_EQ(batch.quads.size(), 3u * 12u);
+    ASSERT_EQ(batch.quad_texcoords.size(), 3u * 8u);
+    ASSERT_EQ(batch.quad_colours.size(), 3u * 16u);
     ASSERT_EQ(batch.triangles.size(), 9u);
     const float margin = atlas_quad_margin / 64.0f;
     const vec3d a = corner(0), i = corner(1), sup = corner(2);
@@ -165,13 +166,35 @@ TEST_F(text_batching, glyphs_become_quads_along_the_frame) {
     const double scale = text_font.superscript_scale;
     EXPECT_NEAR(sup.x, 10 + 2 * (3.25 + 1.25) - 2 * scale * margin, 1e-5);
     EXPECT_NEAR(sup.z, -5 + 2 * (1 - scale) * 0.5 - 2 * scale * margin, 1e-5);
-    const float* sup_top = &batch.quads[2 * 18 + 6];  // the third vertex: upper right
+    const float* sup_top = &batch.quads[2 * 12 + 6];  // the third corner: upper right
     EXPECT_NEAR(sup_top[2] - sup.z, 2 * scale * (10 / 64.0 + 2 * margin), 1e-5);
     for (std::size_t k = 0; k < batch.quad_colours.size(); k += 4)
         EXPECT_FLOAT_EQ(batch.quad_colours[k + 3], 0.4f);
     ASSERT_EQ(batch.runs.size(), 1u);
     EXPECT_EQ(batch.runs[0].page, 0);
-    EXPECT_EQ(batch.runs[0].count, 18u);
+    EXPECT_EQ(batch.runs[0].count, 12u);
+
+    // Laid out once in the plain frame, then placed: the same corners as drawn in place.
+    text_batch laid_out;
+    laid_out.atlas = &atlas;
+    laid_out.colour = batch.colour;
+    {
+        const batched_text into(laid_out);
+        draw_text_default("Ai x m^i");
+    }
+    text_batch placed;
+    append_text_batch(placed, laid_out, start);
+    append_text_batch(placed, laid_out, start);  // a second label runs on in the same run
+    ASSERT_EQ(placed.quads.size(), 2 * batch.quads.size());
+    for (std::size_t k = 0; k < batch.quads.size(); ++k) {
+        EXPECT_NEAR(placed.quads[k], batch.quads[k], 1e-5) << k;
+        EXPECT_NEAR(placed.quads[k + batch.quads.size()], batch.quads[k], 1e-5) << k;
+    }
+    EXPECT_EQ(placed.quad_texcoords.size(), 2 * batch.quad_texcoords.size());
+    ASSERT_EQ(placed.runs.size(), 1u);
+    EXPECT_EQ(placed.runs[0].count, 24u);
+    ASSERT_EQ(placed.triangles.size(), 18u);
+    EXPECT_NEAR(placed.triangles[0], batch.triangles[0], 1e-5);
 
     clear_text_batch(batch);
     EXPECT_TRUE(batch.quads.empty() && batch.runs.empty() && batch.triangles.empty());
