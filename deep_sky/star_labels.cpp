@@ -38,6 +38,17 @@ struct label_gl_state {
     label_gl_state& operator=(const label_gl_state&) = delete;
 };
 
+// Calls f(star, name, designation) for each star of the first n that shows a label.
+template <class F>
+void for_each_drawn_label(const star_label_set& labels, std::size_t n, F&& f) {
+    for (const std::uint32_t i : labels.labelled) {
+        if (i >= n) break;
+        const star_record& s = star_table[i];
+        if (star_label_drawn(s, labels.names[i], labels.designations[i]))
+            f(s, labels.names[i], labels.designations[i]);
+    }
+}
+
 }  // namespace
 
 bool star_labels_wanted(int star_bits) {
@@ -74,14 +85,10 @@ void draw_star_labels_in_space(const view_state& v) {
     const vec3d c = v.effective_camera.position;
     const rgb_color colour = config.colors[color_name_object];
     const float size = v.text_size * config.object_name_size;
-    for (const std::uint32_t i : labels->labelled) {
-        if (i >= n) break;
-        const star_record& s = star_table[i];
-        const std::string& name = labels->names[i];
-        const std::string& designation = labels->designations[i];
-        if (!star_label_drawn(s, name, designation)) continue;
+    for_each_drawn_label(*labels, n, [&](const star_record& s, const std::string& name,
+                                         const std::string& designation) {
         const float a = space_star_label_alpha(s.position, c, v.view_distance);
-        if (!(a > 0)) continue;
+        if (!(a > 0)) return;
         glColor4f(colour.red, colour.green, colour.blue, a);
         glPushMatrix();
         const vec3d p = subtract_vec3d(s.position, c);
@@ -93,7 +100,7 @@ void draw_star_labels_in_space(const view_state& v) {
             draw_text_default(star_designation_text(name, designation));
         }
         glPopMatrix();
-    }
+    });
 }
 
 void draw_star_labels_on_sphere(const view_state& v) {
@@ -111,15 +118,11 @@ void draw_star_labels_on_sphere(const view_state& v) {
     clear_text_batch(batch);
     {
         const batched_text into(batch);
-        for (const std::uint32_t i : labels->labelled) {
-            if (i >= n) break;
-            const star_record& s = star_table[i];
-            const std::string& name = labels->names[i];
-            const std::string& designation = labels->designations[i];
-            if (!star_label_drawn(s, name, designation)) continue;
+        for_each_drawn_label(*labels, n, [&](const star_record& s, const std::string& name,
+                                             const std::string& designation) {
             const vec3d offset = subtract_vec3d(s.position, c);
             const double length = length_vec3d(offset);
-            if (!(length > 0)) continue;
+            if (!(length > 0)) return;
             const vec3d u = scale_vec3d(offset, 0.995 / length);
             float distance = 0;
             batch.frame = facing_text_frame(modelview, u, t, distance);
@@ -134,7 +137,7 @@ void draw_star_labels_on_sphere(const view_state& v) {
                 batch.colour = {0.7f, 0.7f, 0.6f, 1.0f};
                 draw_text_default(star_designation_text(name, designation));
             }
-        }
+        });
     }
     glPushMatrix();
     glLoadIdentity();

@@ -212,29 +212,6 @@ int cubic_to(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void
     return 0;
 }
 
-struct tessellation {
-    std::deque<point> extra;  // vertices the tessellator makes at crossings; must stay put
-    bool failed = false;
-};
-
-void GLAPIENTRY tess_begin(GLenum type) {
-    glBegin(type);
-}
-void GLAPIENTRY tess_vertex(void* data) {
-    glVertex3dv(static_cast<const GLdouble*>(data));
-}
-void GLAPIENTRY tess_end() {
-    glEnd();
-}
-void GLAPIENTRY tess_combine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* user) {
-    auto& t = *static_cast<tessellation*>(user);
-    t.extra.push_back({coords[0], coords[1], coords[2]});
-    *out = t.extra.back().data();
-}
-void GLAPIENTRY tess_error(GLenum, void* user) {
-    static_cast<tessellation*>(user)->failed = true;
-}
-
 // The tessellator's fans and strips, unrolled into separate triangles (x, y pairs).
 struct triangle_collector {
     std::deque<point> extra;
@@ -300,28 +277,6 @@ bool tessellate_into(std::vector<std::vector<point>>& contours, std::vector<floa
     gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(collect_end));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(collect_combine));
     gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(collect_error));
-    gluTessBeginPolygon(tess, &t);
-    for (auto& contour : contours) {
-        gluTessBeginContour(tess);
-        for (auto& p : contour) gluTessVertex(tess, p.data(), p.data());
-        gluTessEndContour(tess);
-    }
-    gluTessEndPolygon(tess);
-    gluDeleteTess(tess);
-    return !t.failed;
-}
-
-bool tessellate(std::vector<std::vector<point>>& contours) {
-    GLUtesselator* tess = gluNewTess();
-    if (!tess) return false;
-    tessellation t;
-    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
-    gluTessNormal(tess, 0.0, 0.0, 1.0);
-    gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<_GLUfuncptr>(tess_begin));
-    gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<_GLUfuncptr>(tess_vertex));
-    gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(tess_end));
-    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(tess_combine));
-    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(tess_error));
     gluTessBeginPolygon(tess, &t);
     for (auto& contour : contours) {
         gluTessBeginContour(tess);
@@ -464,7 +419,12 @@ bool build_glyph_display_list(glyph_faces& faces, char32_t code, bool polygons, 
     glNewList(list, GL_COMPILE);
     if (polygons) {
         glNormal3f(0.0f, 0.0f, 1.0f);
-        if (!contours.empty()) ok = tessellate(contours);
+        std::vector<float> triangles;
+        if (!contours.empty()) ok = tessellate_into(contours, triangles);
+        glBegin(GL_TRIANGLES);
+        for (std::size_t i = 0; i + 1 < triangles.size(); i += 2)
+            glVertex2f(triangles[i], triangles[i + 1]);
+        glEnd();
     } else {
         for (const auto& contour : contours) {
             glBegin(GL_LINE_LOOP);
