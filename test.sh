@@ -14,7 +14,7 @@ if [ -z "${CELVAN_DATA_DIR:-}" ]; then
   export CELVAN_DATA_DIR=$PWD/data
 fi
 if [ -z "${CELVAN_TEXTURE_DIR:-}" ]; then
-  [ -f textures/earth.jpg ] || scripts/build-textures textures "$CELVAN_DATA_DIR"
+  [ -f textures/earth.jpg ] || scripts/build-textures textures "$CELVAN_DATA_DIR" "$build"
   export CELVAN_TEXTURE_DIR=$PWD/textures
 fi
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
