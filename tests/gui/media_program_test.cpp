@@ -103,9 +103,8 @@ TEST_F(media_program, a_movie_an_audio_file_and_an_image_play_from_the_menus) {
 
     program p;
     start(p, d, "standalone.log");
-    ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
-    const Window view = view_window(x.display, p);
-    ASSERT_NE(view, 0u);
+    const Window view = drawn_view(p);
+    ASSERT_NE(view, 0u) << p.output();
 
     // Main Menu, Movies, Clip: opened paused, its first picture fading in.
     ASSERT_TRUE(send_keys_slowly(view, {"x", "x", "x"}));
@@ -236,9 +235,8 @@ TEST_F(media_program, a_file_the_player_cannot_play_gives_the_view_back) {
     std::ofstream(d + "/media/list.txt") << "broken.mp4\n";
     program p;
     start(p, d, "broken.log");
-    ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
-    const Window view = view_window(x.display, p);
-    ASSERT_NE(view, 0u);
+    const Window view = drawn_view(p);
+    ASSERT_NE(view, 0u) << p.output();
     ASSERT_TRUE(send_keys_slowly(view, {"x", "x", "x"}));
     ASSERT_TRUE(p.wait_for("cannot play ./media/broken.mp4", 20s)) << p.output();
     std::this_thread::sleep_for(500ms);

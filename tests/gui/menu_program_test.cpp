@@ -96,9 +96,8 @@ TEST_F(menu_program, the_menu_opens_is_drawn_and_changes_a_setting_in_both_langu
         }
         program p;
         start(p, d, "standalone.log");
-        ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
-        const Window view = view_window(x.display, p);
-        ASSERT_NE(view, 0u);
+        const Window view = drawn_view(p);
+        ASSERT_NE(view, 0u) << p.output();
         const std::optional<picture> closed = capture(x.display, view);
         ASSERT_TRUE(closed.has_value());
         EXPECT_FALSE(find_menu(*closed).band) << "a menu before any key";

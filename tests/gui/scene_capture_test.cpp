@@ -114,7 +114,24 @@ double alnilam_transit_julian_date() {
     return jd;
 }
 
-class scene_capture_test : public scene_capture_fixture {};
+class scene_capture_test : public scene_capture_fixture {
+  protected:
+    // A display machine when Alnilam crosses the meridian, looking due south at it with the
+    // stars' names off (they would cover the belt); the caller sends "draw".
+    ::testing::AssertionResult look_at_alnilam(int port, int x0, int y0) {
+        start_display(port, x0, y0);
+        if (!link.connect_to(port, start_timeout))
+            return ::testing::AssertionFailure() << display_program.output();
+        // Alnilam on the meridian stands due south at 90 - latitude + declination.
+        const float altitude = static_cast<float>(90.0 - site_latitude_deg + alnilam_dec_deg);
+        if (!link.start_show(alnilam_transit_julian_date()) ||
+            !link.send_message(surface_angles(0.0f, altitude)) ||
+            !link.send_message(byte_setting(5, 1)))
+            return ::testing::AssertionFailure() << "the link broke";
+        return ::testing::AssertionSuccess();
+    }
+    controller_link link;
+};
 
 // A shown top-level window of the process with this title (a question box, say).
 bool has_window_named(Display* display, pid_t pid, const std::string& title) {
@@ -142,16 +159,7 @@ bool wait_for_window_gone(Display* display, pid_t pid, const std::string& title)
 }  // namespace
 
 TEST_F(scene_capture_test, surface_view_shows_the_stars_and_orions_belt_where_they_should_be) {
-    const int port = port_for(0);
-    start_display(port, 20, 20);
-    controller_link link;
-    ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
-    ASSERT_TRUE(link.start_show(alnilam_transit_julian_date()));
-    // Alnilam on the meridian stands due south at 90 - latitude + declination.
-    const float altitude = static_cast<float>(90.0 - site_latitude_deg + alnilam_dec_deg);
-    ASSERT_TRUE(link.send_message(surface_angles(0.0f, altitude)));
-    // Stars without names: the labels would cover the belt.
-    ASSERT_TRUE(link.send_message(byte_setting(5, 1)));
+    ASSERT_TRUE(look_at_alnilam(port_for(0), 20, 20));
     ASSERT_TRUE(link.send_message(command_payload(4)));
     const Window view = view_window();
     ASSERT_NE(view, 0u) << display_program.output();
@@ -171,7 +179,6 @@ TEST_F(scene_capture_test, surface_view_shows_the_stars_and_orions_belt_where_th
 TEST_F(scene_capture_test, space_view_of_saturn_shows_the_planet_and_its_rings) {
     const int port = port_for(1);
     start_display(port, 520, 20);
-    controller_link link;
     ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
     // 2017-09-01: the rings open about 27 degrees toward the Earth.
     ASSERT_TRUE(link.start_show(2457997.5));
@@ -253,7 +260,6 @@ vec3d earth_place_direction(double jd, double lat_deg, double lon_deg) {
 TEST_F(scene_capture_test, the_earth_on_2024_04_08_shows_the_moons_shadow_over_mexico) {
     const int port = port_for(2);
     start_display(port, 520, 420);
-    controller_link link;
     ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
     const double jd = 2460408.5 + (18 + 17 / 60.0 + 16 / 3600.0) / 24;
     ASSERT_TRUE(link.start_show(jd));
@@ -388,14 +394,7 @@ int illustration_pixels(const picture& p) {
 }  // namespace
 
 TEST_F(scene_capture_test, constellation_lines_run_through_their_stars_and_illustrations_show) {
-    const int port = port_for(3);
-    start_display(port, 20, 420);
-    controller_link link;
-    ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
-    ASSERT_TRUE(link.start_show(alnilam_transit_julian_date()));
-    const float altitude = static_cast<float>(90.0 - site_latitude_deg + alnilam_dec_deg);
-    ASSERT_TRUE(link.send_message(surface_angles(0.0f, altitude)));
-    ASSERT_TRUE(link.send_message(byte_setting(5, 1)));
+    ASSERT_TRUE(look_at_alnilam(port_for(3), 20, 420));
     ASSERT_TRUE(link.send_message(byte_setting(6, 0)));
     ASSERT_TRUE(link.send_message(command_payload(4)));
     const Window view = view_window();

@@ -120,9 +120,8 @@ TEST_F(size_chart_program, each_chart_opens_from_the_menu_turns_and_closes) {
     }
     program p;
     start(p, root.path, "standalone.log");
-    ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
-    const Window view = view_window(x.display, p);
-    ASSERT_NE(view, 0u);
+    const Window view = drawn_view(p);
+    ASSERT_NE(view, 0u) << p.output();
     const std::optional<picture> before =
         settled(x.display, view, [](const picture&) { return true; });
     ASSERT_TRUE(before.has_value());

@@ -64,9 +64,8 @@ TEST_F(title_pages_program, start_rolls_the_credits_and_cir_steps_to_the_view) {
         "standalone", std::string("[System]\nMultipleLaunch=1\nLanguage=English\n") + window_keys);
     program p;
     start(p, d, "standalone.log");
-    ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
-    const Window view = view_window(x.display, p);
-    ASSERT_NE(view, 0u);
+    const Window view = drawn_view(p);
+    ASSERT_NE(view, 0u) << p.output();
 
     // W: the credit roll, white and amber text that moves between two captures.
     ASSERT_TRUE(send_keys(view, {"w"}));
@@ -135,9 +134,8 @@ TEST_F(title_pages_program, a_title_picture_is_drawn_and_an_unreadable_one_gives
             std::ofstream(d + "/logo.png") << "not a picture";
         program p;
         start(p, d, "program.log");
-        ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
-        const Window view = view_window(x.display, p);
-        ASSERT_NE(view, 0u);
+        const Window view = drawn_view(p);
+        ASSERT_NE(view, 0u) << p.output();
         ASSERT_TRUE(send_keys(view, {"w", "x", "x"}));
         const std::optional<picture> shot = wait_for_page(x.display, view, [&](const picture& s) {
             return readable ? count_pixels(s, red) > 2000 : count_pixels(s, light_blue) > 50;
