@@ -95,8 +95,10 @@ struct machine {
         waitpid(pid, nullptr, 0);
         pid = -1;
     }
-    // Exit status, or -1 when the program did not end in time.
+    // Exit status, or -1 when the program did not end in time (or was never started, or
+    // was killed): without a pid, waitpid(-1) would reap another machine.
     int wait_exit(std::chrono::seconds timeout) {
+        if (pid <= 0) return -1;
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             int status = 0;

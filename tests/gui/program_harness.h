@@ -60,8 +60,9 @@ inline std::string data_directory_setting() {
 }
 
 struct program {
-    pid_t pid = -1;
+    pid_t pid = -1;  // -1 once it has ended and been reaped
     std::string log;
+    int exit_code = -1;  // of the run that has ended
 
     ~program() {
         if (pid > 0) {
@@ -81,15 +82,18 @@ struct program {
         return false;
     }
 
-    // Exit status, or -1 when the program did not end in time (it is then killed).
+    // Exit status, or -1 when the program did not end in time (it is then killed). Asked
+    // again once it has ended, the same status: waitpid(-1) would reap another test's child.
     int wait_exit(std::chrono::seconds timeout) {
+        if (pid <= 0) return exit_code;
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             int status = 0;
             const pid_t done = waitpid(pid, &status, WNOHANG);
             if (done == pid) {
                 pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return exit_code;
             }
             std::this_thread::sleep_for(20ms);
         }
@@ -118,6 +122,7 @@ inline pid_t spawn_program(const std::string& directory, const std::string& log_
 
 inline void start(program& p, const std::string& directory, const std::string& log_name) {
     p.log = directory + "/" + log_name;
+    p.exit_code = -1;
     p.pid = spawn_program(directory, p.log);
 }
 
