@@ -26,27 +26,12 @@
 namespace {
 
 void bm_first_frame(benchmark::State& state) {
-    const char* data = std::getenv("CELVAN_DATA_DIR");
-    if (!data || !std::filesystem::exists(std::string(data) + "/hip.dat")) {
-        state.SkipWithError("CELVAN_DATA_DIR does not name a built data set");
-        return;
-    }
+    const char* data = bench_data_set(state);
+    if (!data) return;
     gl_offscreen_context context;
-    std::string error;
-    if (!open_gl_offscreen(context, bench_frame_width, bench_frame_height, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    set_data_directory(data_dir_data, data);
-    if (const char* textures = std::getenv("CELVAN_TEXTURE_DIR"))
-        set_data_directory(data_dir_textures, textures);
-    reset_screen_geometry();
-    share_configuration();  // the fonts' faces, the texture settings
-    // The scene set-up of start-up without its window: catalogues, the Earth, 20:00 local.
-    set_body_display_defaults(config.city_lights);
-    load_catalogues();
-    init_gl_scene();
-    use_bench_frame();
+    if (!open_bench_frame(state, context)) return;
+    set_up_bench_scene(data);
+    // The Earth's surface at 20:00 local time.
     view_mode = surface_view;
     std::lock_guard<std::mutex> lock(scene_lock);
     select_target(4);

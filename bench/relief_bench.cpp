@@ -36,11 +36,7 @@ void bm_relief_frame(benchmark::State& state) {
         return;
     }
     gl_offscreen_context context;
-    std::string error;
-    if (!open_gl_offscreen(context, bench_frame_width, bench_frame_height, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!open_bench_frame(state, context)) return;
     if (!read_topography(planet_earth, std::string(data) + "/earth_topo.dat")) {
         state.SkipWithError("no earth_topo.dat");
         return;

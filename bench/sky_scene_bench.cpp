@@ -67,25 +67,10 @@ gl_offscreen_context context;
 // Once per process: the program's start-up scene set-up without its window, then the scene.
 bool prepare_scene(benchmark::State& state) {
     if (scene_ready) return true;
-    const char* data = std::getenv("CELVAN_DATA_DIR");
-    if (!data || !std::filesystem::exists(std::string(data) + "/hip.dat")) {
-        state.SkipWithError("CELVAN_DATA_DIR does not name a built data set");
-        return false;
-    }
-    std::string error;
-    if (!open_gl_offscreen(context, bench_frame_width, bench_frame_height, error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
-    set_data_directory(data_dir_data, data);
-    if (const char* textures = std::getenv("CELVAN_TEXTURE_DIR"))
-        set_data_directory(data_dir_textures, textures);
-    reset_screen_geometry();
-    share_configuration();
-    set_body_display_defaults(config.city_lights);
-    load_catalogues();
-    init_gl_scene();
-    use_bench_frame();
+    const char* data = bench_data_set(state);
+    if (!data) return false;
+    if (!open_bench_frame(state, context)) return false;
+    set_up_bench_scene(data);
     view_mode = surface_view;
     {
         std::lock_guard<std::mutex> lock(scene_lock);

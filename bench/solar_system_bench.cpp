@@ -85,11 +85,7 @@ void list_solar_system_bodies() {
 
 void bm_space_view_frame(benchmark::State& state) {
     gl_offscreen_context context;
-    std::string error;
-    if (!open_gl_offscreen(context, bench_frame_width, bench_frame_height, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!open_bench_frame(state, context)) return;
     reset_screen_geometry();
     init_gl_scene();
     use_bench_frame();

@@ -14,6 +14,7 @@
 
 #include "deep_sky/globular_cluster_data.h"
 #include "foundation/record_bytes.h"
+#include "galaxy_records.h"
 
 namespace {
 
@@ -23,17 +24,6 @@ std::string write_file(const std::string& name, const std::string& bytes) {
                                  .string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
-}
-
-std::string galaxy_record(float ra, float dec, float distance, float size, unsigned char cls,
-                          unsigned char group, char letter, std::int32_t number) {
-    std::string r;
-    for (float f : {ra, dec, distance, size, 0.0f}) append_le_f32(r, f);
-    r += static_cast<char>(cls);
-    r += static_cast<char>(group);
-    r += letter;
-    append_le_u32(r, static_cast<std::uint32_t>(number));
-    return r;
 }
 
 std::string sdss_record(float ra, float dec, float distance, float c) {

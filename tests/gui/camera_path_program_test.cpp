@@ -17,12 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Real key presses, each held for a few ticks: the menu keys are polled by the control tick.
-bool send_keys(Window window, std::initializer_list<const char*> keys) {
-    std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " sleep 0.3";
-    for (const char* key : keys)
-        command += std::string(" keydown ") + key + " sleep 0.2 keyup " + key + " sleep 0.15";
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
+constexpr key_timing held_keys{.hold = 0.2, .gap = 0.15};
 
 std::string run_output(const std::string& command) {
     std::string out;
@@ -34,19 +29,12 @@ std::string run_output(const std::string& command) {
     return out;
 }
 
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream out(path);
-    out << text;
-}
-
 std::string settings_text(const std::string& type) {
     std::string keys =
         "[System]\nMultipleLaunch=1\n[Window]\nWinX=30\nWinY=30\nWinW=320\nWinH=240\n"
         "[Menu]\nSystemMenu=0\n[MakeMovie]\nEnable=1\nFileName=path.avi\nType=" +
-        type + "\n[Directory]\n";
-    if (const char* data = std::getenv("CELVAN_DATA_DIR")) keys += std::string("Data=") + data + "/\n";
-    if (const char* t = std::getenv("CELVAN_TEXTURE_DIR")) keys += std::string("Textures=") + t + "/\n";
-    return keys;
+        type + "\n";
+    return keys + data_directory_setting();
 }
 
 // Waits until the file exists and has stopped growing.
@@ -71,32 +59,21 @@ std::string listing(const std::string& root) {
     return out;
 }
 
-class camera_path_program : public ::testing::Test {
+class camera_path_program : public program_fixture {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-        ASSERT_FALSE(root.path.empty());
-        ASSERT_NE(x.display, nullptr);
-        if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", root.path.c_str(), 1);
-    }
     Window started(program& p, const std::string& type, const std::string& log) {
         write_file(root.path + "/celvan.ini", settings_text(type));
         start(p, root.path, log);
-        if (!p.wait_for("first frame drawn", start_timeout)) return 0;
-        const Window frame = wait_for_main_window(x.display, p.pid);
-        if (!frame) return 0;
-        Window view = view_of(x.display, frame);
-        if (!view) view = frame;
-        area = size_of(x.display, view);
+        const Window view = drawn_view(p);
+        if (view) area = size_of(x.display, view);
         return view;
     }
     // Opens Set Path (the Main Menu's last row) and runs its row, then closes the menu.
     bool path_menu_row(Window view, int row) {
-        if (!send_keys(view, {"x", "u", "x"})) return false;
+        if (!send_keys(view, {"x", "u", "x"}, held_keys)) return false;
         for (int i = 0; i < row; ++i)
-            if (!send_keys(view, {"d"})) return false;
-        return send_keys(view, {"x", "z", "z"});
+            if (!send_keys(view, {"d"}, held_keys)) return false;
+        return send_keys(view, {"x", "z", "z"}, held_keys);
     }
     // Loads path.dat with every interval set to the given one, then records it with 'M'.
     bool load_and_record(Window view, int interval) {
@@ -104,10 +81,8 @@ class camera_path_program : public ::testing::Test {
         const std::string text =
             std::regex_replace(read_file(path), std::regex("it:[0-9]+"), "it:" + std::to_string(interval));
         write_file(path, text);
-        return path_menu_row(view, 3) && send_keys(view, {"m"});
+        return path_menu_row(view, 3) && send_keys(view, {"m"}, held_keys);
     }
-    temp_directory root;
-    x_display x;
     window_size area;  // the drawing area: the size of every captured frame
 };
 
@@ -232,22 +207,7 @@ TEST_F(camera_path_program, a_frame_that_cannot_be_written_stops_the_recording_a
     ASSERT_TRUE(p.wait_for("mv_C_00001.png could not be written; the recording stopped after 1 frames",
                            120s))
         << p.output();
-    // The message box is a second window of the process: answered with its default button.
-    const Window frame = wait_for_main_window(x.display, p.pid);
-    bool box_seen = false;
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (!box_seen && std::chrono::steady_clock::now() < end) {
-        for (Window w : process_windows(x.display, p.pid,
-                                        [&](Window w) { return window_shown(x.display, w); }))
-            if (w != frame && place_of(x.display, w).width > 16) {
-                box_seen = true;
-                std::system(("xdotool windowfocus --sync " + std::to_string(w) +
-                             " key Return >/dev/null 2>&1")
-                                .c_str());
-            }
-        std::this_thread::sleep_for(100ms);
-    }
-    EXPECT_TRUE(box_seen) << "no message box";
+    EXPECT_TRUE(answer_message_box(x.display, p.pid)) << "no message box";
     image_buffer first;
     EXPECT_TRUE(load_image_file(root.path + "/mv_C_00000.png", first)) << "the frame written stays";
     EXPECT_FALSE(fs::exists(root.path + "/mv_C_00002.png")) << "the recording went on";

@@ -10,59 +10,16 @@
 #include <optional>
 
 #include "foundation/image_files.h"
-#include "platform/net_socket.h"
 #include "program_harness.h"
+#include "scene_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A window's pixels, top row first.
-struct window_picture {
-    int width = 0, height = 0;
-    std::vector<rgb> pixels;
-    const rgb& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-std::optional<window_picture> grab(Display* display, Window window) {
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(display, window, &a) || a.width <= 0 || a.height <= 0)
-        return std::nullopt;
-    XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!image) return std::nullopt;
-    window_picture p;
-    p.width = a.width;
-    p.height = a.height;
-    p.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const unsigned long v = XGetPixel(image, x, y);
-            p.pixels[static_cast<std::size_t>(y) * a.width + x] = {
-                static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff),
-                static_cast<int>(v & 0xff)};
-        }
-    XDestroyImage(image);
-    return p;
-}
-
-bool same_picture(const window_picture& a, const window_picture& b) {
-    return a.width == b.width && a.height == b.height &&
-           std::equal(
-               a.pixels.begin(), a.pixels.end(), b.pixels.begin(),
-               [](const rgb& p, const rgb& q) { return p.r == q.r && p.g == q.g && p.b == q.b; });
-}
-
-// The window once two grabs half a second apart agree.
-std::optional<window_picture> settled(Display* display, Window window) {
-    std::optional<window_picture> last;
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(500ms);
-        std::optional<window_picture> now = grab(display, window);
-        if (now && last && same_picture(*now, *last)) return now;
-        last = std::move(now);
-    }
-    return last;
+// The window once two captures half a second apart agree.
+std::optional<picture> settled(Display* display, Window window) {
+    return still_capture(display, window, {.tolerance = 0});
 }
 
 // The image file once it can be read whole.
@@ -78,7 +35,7 @@ std::optional<image_buffer> wait_for_image(const std::string& path,
 }
 
 // The image (bottom row first) against the window's picture: the worst channel difference.
-int worst_difference(const image_buffer& image, const window_picture& window) {
+int worst_difference(const image_buffer& image, const picture& window) {
     if (image.width != window.width || image.height != window.height || image.channels != 3)
         return 256;
     int worst = 0;
@@ -87,9 +44,9 @@ int worst_difference(const image_buffer& image, const window_picture& window) {
             const std::uint8_t* p =
                 &image.pixels[(static_cast<std::size_t>(image.height - 1 - y) * image.width + x) *
                               3];
-            const rgb& q = window.at(x, y);
-            worst =
-                std::max({worst, std::abs(p[0] - q.r), std::abs(p[1] - q.g), std::abs(p[2] - q.b)});
+            const colour& q = window.at(x, y);
+            worst = std::max(
+                {worst, std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
         }
     return worst;
 }
@@ -101,32 +58,6 @@ int brightness(const image_buffer& image, int x, int y_from_top) {
     return std::max({p[0], p[1], p[2]});
 }
 
-bool send_keys(Window window, const std::string& keys) {
-    const std::string command =
-        "xdotool windowfocus --sync " + std::to_string(window) + " " + keys + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-std::string data_directory_setting() {
-    const char* data = std::getenv("CELVAN_DATA_DIR");
-    const char* textures = std::getenv("CELVAN_TEXTURE_DIR");
-    std::string keys = "[Directory]\n";
-    if (data) keys += std::string("Data=") + data + "/\n";
-    if (textures) keys += std::string("Textures=") + textures + "/\n";
-    return keys;
-}
-
-int free_port() {
-    std::string error;
-    socket_handle s(open_listen_socket(0, error));
-    return socket_port(s.fd);
-}
-
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream out(path);
-    out << text;
-}
-
 // Starts the program with CELVAN_TEST_SAVE set to the request (unset when empty).
 void start_with_request(program& p, const std::string& directory, const std::string& log,
                         const std::string& request) {
@@ -135,26 +66,7 @@ void start_with_request(program& p, const std::string& directory, const std::str
     unsetenv("CELVAN_TEST_SAVE");
 }
 
-class image_saving_program : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-        ASSERT_FALSE(root.path.empty());
-        ASSERT_NE(x.display, nullptr);
-        if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", root.path.c_str(), 1);
-    }
-    // The 3-D view of a standalone program once it has drawn: the child of its frame.
-    Window standalone_view(program& p) {
-        if (!p.wait_for("first frame drawn", start_timeout)) return 0;
-        const Window frame = wait_for_main_window(x.display, p.pid);
-        if (!frame) return 0;
-        const Window view = view_of(x.display, frame);
-        return view ? view : frame;
-    }
-    temp_directory root;
-    x_display x;
-};
+using image_saving_program = program_fixture;
 
 TEST_F(image_saving_program, the_capture_key_writes_capture_png_as_the_window_shows_it) {
     write_file(root.path + "/celvan.ini",
@@ -162,16 +74,16 @@ TEST_F(image_saving_program, the_capture_key_writes_capture_png_as_the_window_sh
                    data_directory_setting());
     program p;
     start(p, root.path, "run.log");
-    const Window view = standalone_view(p);
+    const Window view = drawn_view(p);
     ASSERT_NE(view, 0u) << p.output();
-    const std::optional<window_picture> before = settled(x.display, view);
+    const std::optional<picture> before = settled(x.display, view);
     ASSERT_TRUE(before.has_value());
     ASSERT_TRUE(send_keys(view, "key c"));
     const std::optional<image_buffer> saved = wait_for_image(root.path + "/capture.png");
     ASSERT_TRUE(saved.has_value()) << p.output();
-    const std::optional<window_picture> after = settled(x.display, view);
+    const std::optional<picture> after = settled(x.display, view);
     ASSERT_TRUE(after.has_value());
-    EXPECT_TRUE(same_picture(*before, *after)) << "the view moved while it was captured";
+    EXPECT_EQ(differing_pixels(*before, *after, 0), 0) << "the view moved while it was captured";
     EXPECT_LE(worst_difference(*saved, *after), 1)
         << saved->width << "x" << saved->height << " against the window's " << after->width << "x"
         << after->height;
@@ -217,7 +129,7 @@ TEST_F(image_saving_program, a_controller_capture_writes_one_on_each_display_mac
         ASSERT_TRUE(saved.has_value()) << "display " << i << "\n" << displays[i].output();
         const std::vector<Window> windows = celvan_windows(x.display, displays[i].pid);
         ASSERT_EQ(windows.size(), 1u);
-        const std::optional<window_picture> shown = settled(x.display, windows[0]);
+        const std::optional<picture> shown = settled(x.display, windows[0]);
         ASSERT_TRUE(shown.has_value());
         EXPECT_LE(worst_difference(*saved, *shown), 1) << "display " << i;
     }
@@ -232,13 +144,13 @@ TEST_F(image_saving_program, an_image_of_3000_by_2000_shows_the_sky_of_the_windo
     const std::string path = root.path + "/large.png";
     program p;
     start_with_request(p, root.path, "run.log", "size 3000 2000 2 " + path);
-    const Window view = standalone_view(p);
+    const Window view = drawn_view(p);
     ASSERT_NE(view, 0u) << p.output();
     const std::optional<image_buffer> large = wait_for_image(path, 60s);
     ASSERT_TRUE(large.has_value()) << p.output();
     EXPECT_EQ(large->width, 3000);
     EXPECT_EQ(large->height, 2000);
-    const std::optional<window_picture> shown = settled(x.display, view);
+    const std::optional<picture> shown = settled(x.display, view);
     ASSERT_TRUE(shown.has_value());
     // The field spans the shorter side in both: a point of the window lies at the same place
     // from the centre, scaled by the ratio of the heights.
@@ -246,8 +158,7 @@ TEST_F(image_saving_program, an_image_of_3000_by_2000_shows_the_sky_of_the_windo
     int bright = 0, found = 0;
     for (int y = 8; y < shown->height - 8; ++y)
         for (int x0 = 8; x0 < shown->width - 8; ++x0) {
-            const rgb& c = shown->at(x0, y);
-            if (std::max({c.r, c.g, c.b}) < 200) continue;
+            if (shown->brightness(x0, y) < 200) continue;
             ++bright;
             const int cx = static_cast<int>((x0 + 0.5 - shown->width / 2.0) * scale + 1500);
             const int cy = static_cast<int>((y + 0.5 - shown->height / 2.0) * scale + 1000);
@@ -281,24 +192,11 @@ TEST_F(image_saving_program, save_image_as_into_a_directory_that_cannot_be_writt
     const std::string path = locked + "/picture.png";
     program p;
     start_with_request(p, root.path, "run.log", "as 2 " + path);
-    const Window view = standalone_view(p);
+    const Window view = drawn_view(p);
     ASSERT_NE(view, 0u) << p.output();
     ASSERT_TRUE(p.wait_for("Cannot save the image \"" + path + "\"", 30s)) << p.output();
     EXPECT_FALSE(fs::exists(path));
-    // The message box: a second shown window of the process, closed with its default button.
-    const Window frame = wait_for_main_window(x.display, p.pid);
-    bool box_seen = false;
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (!box_seen && std::chrono::steady_clock::now() < end) {
-        for (Window w : process_windows(x.display, p.pid,
-                                        [&](Window w) { return window_shown(x.display, w); }))
-            if (w != frame && place_of(x.display, w).width > 16) {
-                box_seen = true;
-                send_keys(w, "key Return");
-            }
-        std::this_thread::sleep_for(100ms);
-    }
-    EXPECT_TRUE(box_seen) << "no message box";
+    EXPECT_TRUE(answer_message_box(x.display, p.pid)) << "no message box";
     if (geteuid() != 0) fs::permissions(locked, fs::perms::owner_all);
     EXPECT_TRUE(close_program(p, x.display)) << p.output();
 }

@@ -14,19 +14,9 @@
 
 #include "platform/gui/qt_dialogs.h"
 #include "platform/image_size_dialog.h"
+#include "qt_application.h"
 
 namespace {
-
-QApplication* application() {
-    static int argc = 1;
-    static char name[] = "gui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
 
 template <class T>
 T* child_named(QWidget* parent, const QString& name) {

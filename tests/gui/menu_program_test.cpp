@@ -5,53 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <filesystem>
-#include <optional>
 
-#include "platform/net_socket.h"
 #include "program_harness.h"
+#include "scene_capture.h"
 
 namespace {
-
-struct picture {
-    int width = 0, height = 0;
-    std::vector<std::array<std::uint8_t, 3>> pixels;
-    const std::array<std::uint8_t, 3>& at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * width + x];
-    }
-};
-
-std::optional<picture> capture(Display* display, Window window) {
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(display, window, &a) || a.width <= 0 || a.height <= 0)
-        return std::nullopt;
-    XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!image) return std::nullopt;
-    picture p;
-    p.width = a.width;
-    p.height = a.height;
-    p.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const unsigned long v = XGetPixel(image, x, y);
-            p.pixels[static_cast<std::size_t>(y) * a.width + x] = {
-                static_cast<std::uint8_t>((v >> 16) & 0xff),
-                static_cast<std::uint8_t>((v >> 8) & 0xff), static_cast<std::uint8_t>(v & 0xff)};
-        }
-    XDestroyImage(image);
-    return p;
-}
-
-// With CELVAN_SCENE_SHOTS set, each capture is also written there as a PPM to look at.
-void keep_shot(const picture& p, const std::string& name) {
-    const char* directory = std::getenv("CELVAN_SCENE_SHOTS");
-    if (!directory) return;
-    std::ofstream out(std::string(directory) + "/" + name + ".ppm", std::ios::binary);
-    out << "P6\n" << p.width << " " << p.height << "\n255\n";
-    for (const auto& c : p.pixels) out.write(reinterpret_cast<const char*>(c.data()), 3);
-}
 
 // The menu as a capture shows it: the top menu's cursor band (the bright blue of [Menu]
 // HlColor1/2), the title above it (TitleColor, amber), the row texts below it, and the light
@@ -63,13 +22,13 @@ struct menu_finding {
     int row_height() const { return y1 - y0 + 1; }
 };
 
-bool band_blue(const std::array<std::uint8_t, 3>& c) {
+bool band_blue(const colour& c) {
     return c[2] > 140 && c[2] > c[0] + 60 && c[2] > c[1] + 30;
 }
-bool title_amber(const std::array<std::uint8_t, 3>& c) {
+bool title_amber(const colour& c) {
     return c[0] > 150 && c[1] > 100 && c[2] < 120 && c[0] > c[2] + 80;
 }
-bool light(const std::array<std::uint8_t, 3>& c) {
+bool light(const colour& c) {
     return c[0] > 110 && c[1] > 110 && c[2] > 110;
 }
 
@@ -109,61 +68,21 @@ menu_finding find_menu(const picture& p) {
     return f;
 }
 
-// Captures until two in a row agree (the fade has ended) and the test passes; the last capture
-// when it never does.
+// Captures until two in a row agree (the fade has ended) and the test passes; the last still
+// capture when it never does.
 template <typename Test>
 std::optional<picture> wait_for_menu(Display* display, Window window, Test test) {
-    std::optional<picture> last;
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(250ms);
-        std::optional<picture> now = capture(display, window);
-        if (now && last && now->pixels == last->pixels && test(find_menu(*now))) return now;
-        last = std::move(now);
-    }
-    return last;
+    return capture_when(display, window, [&](const picture& p) { return test(find_menu(p)); },
+                        {.timeout = 20s, .interval = 250ms, .tolerance = 0});
 }
 
-// Real key presses (XTEST) to the window after it has the focus: the control tick reads the
-// keys only while the window is active, and only a key that is down when it polls, so each key
-// is held for a few ticks.
-bool send_keys(Window window, std::initializer_list<const char*> keys) {
-    std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " sleep 0.3";
-    for (const char* key : keys)
-        command += std::string(" keydown ") + key + " sleep 0.1 keyup " + key + " sleep 0.1";
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The 3-D view: the child of a standalone frame, the frameless window itself in network mode.
-Window view_window(Display* display, const program& p) {
-    const Window main_window = wait_for_main_window(display, p.pid);
-    if (!main_window) return 0;
-    const Window child = view_of(display, main_window);
-    return child ? child : main_window;
-}
-
-int free_port() {
-    std::string error;
-    socket_handle s(open_listen_socket(0, error));
-    return socket_port(s.fd);
-}
-
-class menu_program : public ::testing::Test {
+class menu_program : public program_fixture {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-        ASSERT_FALSE(root.path.empty());
-        ASSERT_NE(x.display, nullptr);
-        if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", root.path.c_str(), 1);
-    }
     std::string directory(const std::string& name) {
         const std::string d = root.path + "/" + name;
         std::filesystem::create_directories(d);
         return d;
     }
-    temp_directory root;
-    x_display x;
 };
 
 TEST_F(menu_program, the_menu_opens_is_drawn_and_changes_a_setting_in_both_languages) {
@@ -177,9 +96,8 @@ TEST_F(menu_program, the_menu_opens_is_drawn_and_changes_a_setting_in_both_langu
         }
         program p;
         start(p, d, "standalone.log");
-        ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
-        const Window view = view_window(x.display, p);
-        ASSERT_NE(view, 0u);
+        const Window view = drawn_view(p);
+        ASSERT_NE(view, 0u) << p.output();
         const std::optional<picture> closed = capture(x.display, view);
         ASSERT_TRUE(closed.has_value());
         EXPECT_FALSE(find_menu(*closed).band) << "a menu before any key";
@@ -258,11 +176,7 @@ TEST_F(menu_program, a_display_machine_shows_the_controllers_menu_and_cursor) {
         servers << "127.0.0.1 " << port << "\n";
     }
     program display, controller;
-    start(display, display_dir, "display.log");
-    ASSERT_TRUE(display.wait_for("waiting for the controller", start_timeout)) << display.output();
-    start(controller, controller_dir, "controller.log");
-    ASSERT_TRUE(controller.wait_for("first frame drawn", start_timeout)) << controller.output();
-    ASSERT_TRUE(display.wait_for("first frame drawn", start_timeout)) << display.output();
+    ASSERT_TRUE(start_display_and_controller(display, display_dir, controller, controller_dir));
     const Window controller_view = view_window(x.display, controller);
     const Window display_view = view_window(x.display, display);
     ASSERT_NE(controller_view, 0u);
@@ -294,11 +208,13 @@ TEST_F(menu_program, a_display_machine_shows_the_controllers_menu_and_cursor) {
     ASSERT_TRUE(send_keys(controller_view, {"d", "x"}));
     ASSERT_TRUE(display.wait_for("applied command 9", exit_timeout)) << display.output();
     ASSERT_TRUE(send_keys(controller_view, {"d", "d", "d", "d", "d", "d", "d", "d", "d"}));
-    ASSERT_TRUE(display.wait_for("applied byte setting 44 menu_cursor = 9", exit_timeout)) << display.output();
+    ASSERT_TRUE(display.wait_for("applied byte setting 44 menu_cursor = 9", exit_timeout))
+        << display.output();
     ASSERT_TRUE(send_keys(controller_view, {"x"}));
     ASSERT_TRUE(controller.wait_for("sent byte setting 21 ngc_shown = 1", exit_timeout))
         << controller.output();
-    ASSERT_TRUE(display.wait_for("applied byte setting 21 ngc_shown = 1", exit_timeout)) << display.output();
+    ASSERT_TRUE(display.wait_for("applied byte setting 21 ngc_shown = 1", exit_timeout))
+        << display.output();
     expect_same_menu("ngc_checked", [](const menu_finding& f) { return f.mark_pixels > 6; });
 
     // Exit All, from the System menu at the bottom of the Main Menu: both machines end.

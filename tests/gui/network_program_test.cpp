@@ -18,13 +18,6 @@
 
 namespace {
 
-std::size_t occurrences(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // The text after the count-th occurrence of marker (the whole text for 0; "" when missing).
 std::string after_occurrence(const std::string& text, const std::string& marker,
                              std::size_t count) {
@@ -83,20 +76,7 @@ struct machine {
 
     void start() {
         ++starts;
-        const std::string log_path = log();
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(directory.c_str()) != 0) _exit(126);
-            const int fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0) _exit(126);
-            dup2(fd, 2);
-            dup2(fd, 1);
-            setenv("CELVAN_TRACE", "1", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            execl(CELVAN_PROGRAM, "celvan", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        pid = spawn_program(directory, log());
     }
     // True when text appears count times in the current run's log in time.
     bool wait_for(const std::string& text, std::chrono::seconds timeout,
@@ -115,8 +95,10 @@ struct machine {
         waitpid(pid, nullptr, 0);
         pid = -1;
     }
-    // Exit status, or -1 when the program did not end in time.
+    // Exit status, or -1 when the program did not end in time (or was never started, or
+    // was killed): without a pid, waitpid(-1) would reap another machine.
     int wait_exit(std::chrono::seconds timeout) {
+        if (pid <= 0) return -1;
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             int status = 0;
@@ -143,23 +125,9 @@ struct machine {
     }
 };
 
-int free_port() {
-    std::string error;
-    socket_handle s(open_listen_socket(0, error));
-    return socket_port(s.fd);
-}
-
 void write_servers(const std::string& directory, const std::vector<int>& ports) {
     std::ofstream servers(directory + "/servers.dat");
     for (int port : ports) servers << "127.0.0.1 " << port << "\n";
-}
-
-// Real key events (XTEST) to the window, which takes the focus first: the control tick works
-// only while the window is active, and other tests' windows may hold the focus.
-bool send_keys(Window window, const std::string& keys) {
-    const std::string command =
-        "xdotool windowfocus --sync " + std::to_string(window) + " " + keys + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
 }
 
 // The shown top-level windows of a process, whatever their titles (a question box has its own).
@@ -176,14 +144,11 @@ bool send_quit(int port) {
     return send_all(s.fd, frame.data(), frame.size());
 }
 
-class network_program : public ::testing::Test {
+class network_program : public program_fixture {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-        ASSERT_FALSE(root.path.empty());
-        ASSERT_NE(x.display, nullptr);
-        if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", root.path.c_str(), 1);
+        program_fixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         for (int i = 0; i < 3; ++i) {
             displays[i].directory = root.path + "/display" + std::to_string(i);
             std::filesystem::create_directories(displays[i].directory);
@@ -231,8 +196,6 @@ class network_program : public ::testing::Test {
         }
     }
 
-    temp_directory root;
-    x_display x;
     machine displays[3];
     machine controller;
     std::vector<int> ports;

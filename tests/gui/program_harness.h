@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net_socket.h"
+
 using namespace std::chrono_literals;
 
 // Sanitizer builds start slowly.
@@ -34,9 +36,33 @@ inline std::string read_file(const std::string& path) {
     return text.str();
 }
 
+// How many times what occurs in the text.
+inline std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+inline void write_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+}
+
+// The [Directory] keys of a celvan.ini for the data set and textures the test run names.
+inline std::string data_directory_setting() {
+    const char* data = std::getenv("CELVAN_DATA_DIR");
+    const char* textures = std::getenv("CELVAN_TEXTURE_DIR");
+    std::string keys = "[Directory]\n";
+    if (data) keys += std::string("Data=") + data + "/\n";
+    if (textures) keys += std::string("Textures=") + textures + "/\n";
+    return keys;
+}
+
 struct program {
-    pid_t pid = -1;
+    pid_t pid = -1;  // -1 once it has ended and been reaped
     std::string log;
+    int exit_code = -1;  // of the run that has ended
 
     ~program() {
         if (pid > 0) {
@@ -56,15 +82,18 @@ struct program {
         return false;
     }
 
-    // Exit status, or -1 when the program did not end in time (it is then killed).
+    // Exit status, or -1 when the program did not end in time (it is then killed). Asked
+    // again once it has ended, the same status: waitpid(-1) would reap another test's child.
     int wait_exit(std::chrono::seconds timeout) {
+        if (pid <= 0) return exit_code;
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             int status = 0;
             const pid_t done = waitpid(pid, &status, WNOHANG);
             if (done == pid) {
                 pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return exit_code;
             }
             std::this_thread::sleep_for(20ms);
         }
@@ -72,12 +101,12 @@ struct program {
     }
 };
 
-inline void start(program& p, const std::string& directory, const std::string& log_name) {
-    p.log = directory + "/" + log_name;
-    p.pid = fork();
-    if (p.pid == 0) {
+// The program started in its directory, its trace and output going to the log file.
+inline pid_t spawn_program(const std::string& directory, const std::string& log_path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
         if (chdir(directory.c_str()) != 0) _exit(126);
-        const int fd = open(p.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0) _exit(126);
         dup2(fd, 2);
         dup2(fd, 1);
@@ -88,6 +117,13 @@ inline void start(program& p, const std::string& directory, const std::string& l
         execl(CELVAN_PROGRAM, "celvan", static_cast<char*>(nullptr));
         _exit(127);
     }
+    return pid;
+}
+
+inline void start(program& p, const std::string& directory, const std::string& log_name) {
+    p.log = directory + "/" + log_name;
+    p.exit_code = -1;
+    p.pid = spawn_program(directory, p.log);
 }
 
 struct temp_directory {
@@ -282,3 +318,100 @@ inline bool close_program(program& p, Display* display) {
     for (Window w : celvan_windows(display, p.pid)) request_close(display, w);
     return p.wait_exit(exit_timeout) == 0;
 }
+
+// A display machine, then its controller once the display waits for it, until both have
+// drawn; a failure carries the trace of the one that did not get there.
+inline ::testing::AssertionResult start_display_and_controller(program& display,
+                                                               const std::string& display_dir,
+                                                               program& controller,
+                                                               const std::string& controller_dir) {
+    start(display, display_dir, "display.log");
+    if (!display.wait_for("waiting for the controller", start_timeout))
+        return ::testing::AssertionFailure() << display.output();
+    start(controller, controller_dir, "controller.log");
+    if (!controller.wait_for("first frame drawn", start_timeout))
+        return ::testing::AssertionFailure() << controller.output();
+    if (!display.wait_for("first frame drawn", start_timeout))
+        return ::testing::AssertionFailure() << display.output();
+    return ::testing::AssertionSuccess();
+}
+
+// The 3-D view: the child of a standalone frame, the frameless window itself in network mode.
+inline Window view_window(Display* display, const program& p) {
+    const Window main_window = wait_for_main_window(display, p.pid);
+    if (!main_window) return 0;
+    const Window child = view_of(display, main_window);
+    return child ? child : main_window;
+}
+
+// A port nobody listens on just now.
+inline int free_port() {
+    std::string error;
+    socket_handle s(open_listen_socket(0, error));
+    return socket_port(s.fd);
+}
+
+// A shell command, its output thrown away; true when it succeeds.
+inline bool run_quietly(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Real key events (XTEST) to the window after it has the focus: the control tick reads the
+// keys only while the window is active. The words are xdotool's, e.g. "key --delay 150 x".
+inline bool send_keys(Window window, const std::string& xdotool_words) {
+    return run_quietly("xdotool windowfocus --sync " + std::to_string(window) + " " +
+                       xdotool_words);
+}
+
+// How long each key is held down and the pause after it, in seconds.
+struct key_timing {
+    double hold = 0.1, gap = 0.1;
+};
+
+// Each key held for a few ticks: the tick reads only a key that is down when it polls.
+inline bool send_keys(Window window, std::initializer_list<const char*> keys,
+                      key_timing timing = {}) {
+    std::string words = "sleep 0.3";
+    for (const char* key : keys)
+        words += std::string(" keydown ") + key + " sleep " + std::to_string(timing.hold) +
+                 " keyup " + key + " sleep " + std::to_string(timing.gap);
+    return send_keys(window, words);
+}
+
+// A message box of the process, a second shown window beside its main one, answered with its
+// default button; false when none shows in 20 s.
+inline bool answer_message_box(Display* display, pid_t pid) {
+    const Window frame = wait_for_main_window(display, pid);
+    bool box_seen = false;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!box_seen && std::chrono::steady_clock::now() < end) {
+        for (Window w :
+             process_windows(display, pid, [&](Window w) { return window_shown(display, w); }))
+            if (w != frame && place_of(display, w).width > 16) {
+                box_seen = true;
+                send_keys(w, "key Return");
+            }
+        std::this_thread::sleep_for(100ms);
+    }
+    return box_seen;
+}
+
+// A test that starts the program in directories under its own root and works its windows with
+// real key events: skipped without an X display or xdotool.
+class program_fixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        if (!run_quietly("command -v xdotool")) GTEST_SKIP() << "no xdotool";
+        ASSERT_FALSE(root.path.empty());
+        ASSERT_NE(x.display, nullptr);
+        if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", root.path.c_str(), 1);
+    }
+    // The 3-D view once the program has drawn its first frame; 0 when it does not in time.
+    Window drawn_view(const program& p) {
+        if (!p.wait_for("first frame drawn", start_timeout)) return 0;
+        return view_window(x.display, p);
+    }
+    temp_directory root;
+    x_display x;
+};

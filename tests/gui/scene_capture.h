@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 
+#include "foundation/math3d.h"
 #include "program_harness.h"
 
 // ---- A controller built from the message table: length word, then the payload. ----
@@ -26,7 +27,8 @@ inline void put_le(payload& p, std::size_t at, const void* value, std::size_t si
     std::memcpy(p.data() + at, value, size);
 }
 
-inline payload command_message(int code) {
+// Named apart from core's command_message, which a test may include too.
+inline payload command_payload(int code) {
     return {1, static_cast<std::uint8_t>(code)};
 }
 inline payload byte_setting(int id, int value) {
@@ -55,6 +57,24 @@ inline payload identity_start_orientation() {
     payload p{9, 2};
     const double q[4] = {1, 0, 0, 0};
     put_le(p, 2, q, sizeof q);
+    return p;
+}
+inline payload target_point(const vec3d& v) {
+    payload p{7, 0};
+    const float xyz[3] = {static_cast<float>(v.x), static_cast<float>(v.y),
+                          static_cast<float>(v.z)};
+    put_le(p, 5, xyz, sizeof xyz);
+    return p;
+}
+// The camera at the target's place, scale 1, turned by q.
+inline payload camera_orientation(const quatd& q) {
+    payload p{10};
+    const double zero[3] = {0, 0, 0}, one = 1;
+    put_le(p, 1, zero, sizeof zero);
+    put_le(p, 25, &one, 8);
+    put_le(p, 33, zero, sizeof zero);
+    const double wxyz[4] = {q.w, q.x, q.y, q.z};
+    put_le(p, 57, wxyz, sizeof wxyz);
     return p;
 }
 
@@ -92,19 +112,19 @@ struct controller_link {
     }
     // What a controller sends at start-up, then the date.
     bool start_show(double julian_date) {
-        return send_message(identity_start_orientation()) && send_message(command_message(1)) &&
+        return send_message(identity_start_orientation()) && send_message(command_payload(1)) &&
                send_message(double_setting(1, julian_date));
     }
 };
 
 // ---- Pictures ----
 
+using colour = std::array<std::uint8_t, 3>;
+
 struct picture {
     int width = 0, height = 0;
-    std::vector<std::array<std::uint8_t, 3>> pixels;
-    const std::array<std::uint8_t, 3>& at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * width + x];
-    }
+    std::vector<colour> pixels;
+    const colour& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     int brightness(int x, int y) const {
         const auto& c = at(x, y);
         return std::max({c[0], c[1], c[2]});
@@ -189,47 +209,78 @@ inline std::vector<blob> bright_blobs(const picture& p, int threshold) {
     return found;
 }
 
-inline int differing_pixels(const picture& a, const picture& b) {
+// Pixels with a channel more than the tolerance apart; -1 when the sizes differ.
+inline int differing_pixels(const picture& a, const picture& b, int tolerance = 24) {
     if (a.width != b.width || a.height != b.height) return -1;
     int n = 0;
     for (std::size_t i = 0; i < a.pixels.size(); ++i)
         for (int c = 0; c < 3; ++c)
-            if (std::abs(a.pixels[i][c] - b.pixels[i][c]) > 24) {
+            if (std::abs(a.pixels[i][c] - b.pixels[i][c]) > tolerance) {
                 ++n;
                 break;
             }
     return n;
 }
 
-// Captures until the view holds still and passes the test (a frame drawn before the last
-// message was applied may hold still too), or 30 s pass; gives the last settled picture.
+// Mean brightness over the rectangle [x0, x1) x [y0, y1).
+inline double mean_brightness(const picture& p, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += p.brightness(x, y);
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+// Pixels brighter than the level.
+inline int lit_pixels(const picture& p, int level) {
+    int n = 0;
+    for (const colour& c : p.pixels) n += std::max({c[0], c[1], c[2]}) > level;
+    return n;
+}
+
+// How captures are taken while waiting for a view: how long, how often, and whether the view
+// must first hold still (two captures in a row no more than the tolerance apart).
+struct capture_pace {
+    std::chrono::milliseconds timeout = 30s;
+    std::chrono::milliseconds interval = 500ms;
+    bool still = true;
+    int tolerance = 24;
+    bool nothing_on_timeout = false;  // rather than the last picture
+};
+
+// Captures until one passes the test (a frame drawn before the last message was applied may
+// hold still too), or the time is up; then gives the last still picture, else the last one
+// (or nothing, as the pace says).
 template <class Test>
-inline std::optional<picture> settled_capture(Display* display, Window window, Test accept) {
+inline std::optional<picture> capture_when(Display* display, Window window, Test accept,
+                                           capture_pace pace) {
     std::optional<picture> last, settled;
-    const auto end = std::chrono::steady_clock::now() + 30s;
+    const auto end = std::chrono::steady_clock::now() + pace.timeout;
     while (std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(500ms);
+        std::this_thread::sleep_for(pace.interval);
         std::optional<picture> now = capture(display, window);
-        if (now && last && differing_pixels(*now, *last) == 0) {
+        const bool still =
+            now && (!pace.still || (last && differing_pixels(*now, *last, pace.tolerance) == 0));
+        if (still) {
             settled = now;
             if (accept(*now)) return now;
         }
         last = std::move(now);
     }
-    return settled ? settled : last;
+    if (pace.nothing_on_timeout) return std::nullopt;
+    return settled && pace.still ? settled : last;
+}
+template <class Test>
+inline std::optional<picture> settled_capture(Display* display, Window window, Test accept) {
+    return capture_when(display, window, accept, capture_pace{});
 }
 inline std::optional<picture> settled_capture(Display* display, Window window) {
     return settled_capture(display, window,
                            [](const picture& p) { return !bright_blobs(p, 60).empty(); });
 }
-
-inline std::string data_directory_setting() {
-    const char* data = std::getenv("CELVAN_DATA_DIR");
-    const char* textures = std::getenv("CELVAN_TEXTURE_DIR");
-    std::string keys = "[Directory]\n";
-    if (data) keys += std::string("Data=") + data + "/\n";
-    if (textures) keys += std::string("Textures=") + textures + "/\n";
-    return keys;
+// The first still picture.
+inline std::optional<picture> still_capture(Display* display, Window window, capture_pace pace) {
+    return capture_when(
+        display, window, [](const picture&) { return true; }, pace);
 }
 
 class scene_capture_fixture : public ::testing::Test {
@@ -242,22 +293,22 @@ class scene_capture_fixture : public ::testing::Test {
         ASSERT_FALSE(directory.path.empty());
         ASSERT_NE(x.display, nullptr);
     }
-    // A display machine on its own port, in a window of its own.
-    void start_display(int port, int x0, int y0) {
+    // A display machine on its own port, in a window of its own; more [System] and
+    // [Directory] keys (each line ending in a newline) may be given.
+    void start_display(int port, int x0, int y0, const std::string& system_keys = "",
+                       const std::string& directory_keys = "") {
         std::ofstream ini(directory.path + "/celvan.ini");
-        ini << "[System]\nMultipleLaunch=1\n[Network]\nNetworkMode=1\nControler=0\nPort=" << port
+        ini << "[System]\nMultipleLaunch=1\n"
+            << system_keys << "[Network]\nNetworkMode=1\nControler=0\nPort=" << port
             << "\n[Window]\nWinX=" << x0 << "\nWinY=" << y0 << "\nWinW=480\nWinH=360\n"
-            << data_directory_setting();
+            << data_directory_setting() << directory_keys;
         ini.close();
         start(display_program, directory.path, "display.log");
     }
-    // The 3-D view: the child of a standalone frame, the frameless window itself in network mode.
+    // The 3-D view once the window is shown.
     Window view_window() {
         if (!display_program.wait_for("window shown", start_timeout)) return 0;
-        const Window main_window = wait_for_main_window(x.display, display_program.pid);
-        if (!main_window) return 0;
-        const Window child = view_of(x.display, main_window);
-        return child ? child : main_window;
+        return ::view_window(x.display, display_program);
     }
 
     temp_directory directory;
@@ -265,8 +316,7 @@ class scene_capture_fixture : public ::testing::Test {
     program display_program;
 };
 
-inline int port_for(int offset) {
-    return 41000 + (getpid() % 4000) * 4 + offset;
+// A port of this test run's own: files that start displays at the same time take other bases.
+inline int port_for(int offset, int base = 41000) {
+    return base + (getpid() % 4000) * 4 + offset;
 }
-
-

@@ -3,11 +3,6 @@
 // key events. Each test looks at the pixels of the captured view.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -119,7 +114,24 @@ double alnilam_transit_julian_date() {
     return jd;
 }
 
-class scene_capture_test : public scene_capture_fixture {};
+class scene_capture_test : public scene_capture_fixture {
+  protected:
+    // A display machine when Alnilam crosses the meridian, looking due south at it with the
+    // stars' names off (they would cover the belt); the caller sends "draw".
+    ::testing::AssertionResult look_at_alnilam(int port, int x0, int y0) {
+        start_display(port, x0, y0);
+        if (!link.connect_to(port, start_timeout))
+            return ::testing::AssertionFailure() << display_program.output();
+        // Alnilam on the meridian stands due south at 90 - latitude + declination.
+        const float altitude = static_cast<float>(90.0 - site_latitude_deg + alnilam_dec_deg);
+        if (!link.start_show(alnilam_transit_julian_date()) ||
+            !link.send_message(surface_angles(0.0f, altitude)) ||
+            !link.send_message(byte_setting(5, 1)))
+            return ::testing::AssertionFailure() << "the link broke";
+        return ::testing::AssertionSuccess();
+    }
+    controller_link link;
+};
 
 // A shown top-level window of the process with this title (a question box, say).
 bool has_window_named(Display* display, pid_t pid, const std::string& title) {
@@ -147,17 +159,8 @@ bool wait_for_window_gone(Display* display, pid_t pid, const std::string& title)
 }  // namespace
 
 TEST_F(scene_capture_test, surface_view_shows_the_stars_and_orions_belt_where_they_should_be) {
-    const int port = port_for(0);
-    start_display(port, 20, 20);
-    controller_link link;
-    ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
-    ASSERT_TRUE(link.start_show(alnilam_transit_julian_date()));
-    // Alnilam on the meridian stands due south at 90 - latitude + declination.
-    const float altitude = static_cast<float>(90.0 - site_latitude_deg + alnilam_dec_deg);
-    ASSERT_TRUE(link.send_message(surface_angles(0.0f, altitude)));
-    // Stars without names: the labels would cover the belt.
-    ASSERT_TRUE(link.send_message(byte_setting(5, 1)));
-    ASSERT_TRUE(link.send_message(command_message(4)));
+    ASSERT_TRUE(look_at_alnilam(port_for(0), 20, 20));
+    ASSERT_TRUE(link.send_message(command_payload(4)));
     const Window view = view_window();
     ASSERT_NE(view, 0u) << display_program.output();
     const std::optional<picture> shot =
@@ -169,20 +172,19 @@ TEST_F(scene_capture_test, surface_view_shows_the_stars_and_orions_belt_where_th
     EXPECT_TRUE(belt.centre) << "no bright star at the centre";
     EXPECT_TRUE(belt.opposite) << "no belt stars on either side of Alnilam";
     EXPECT_TRUE(belt.upright) << "the belt slants the wrong way";
-    link.send_message(command_message(2));
+    link.send_message(command_payload(2));
     EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
 }
 
 TEST_F(scene_capture_test, space_view_of_saturn_shows_the_planet_and_its_rings) {
     const int port = port_for(1);
     start_display(port, 520, 20);
-    controller_link link;
     ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
     // 2017-09-01: the rings open about 27 degrees toward the Earth.
     ASSERT_TRUE(link.start_show(2457997.5));
-    ASSERT_TRUE(link.send_message(command_message(17)));  // take off
+    ASSERT_TRUE(link.send_message(command_payload(17)));  // take off
     ASSERT_TRUE(link.send_message(byte_setting(3, 7)));   // target Saturn
-    ASSERT_TRUE(link.send_message(command_message(4)));
+    ASSERT_TRUE(link.send_message(command_payload(4)));
     const Window view = view_window();
     ASSERT_NE(view, 0u) << display_program.output();
     const std::optional<picture> shot = settled_capture(
@@ -193,7 +195,7 @@ TEST_F(scene_capture_test, space_view_of_saturn_shows_the_planet_and_its_rings) 
     EXPECT_GT(saturn.pixels, 1500) << "no planet in the middle of the view";
     EXPECT_LT(saturn.offset, shot->height / 6.0);
     EXPECT_GT(saturn.elongation, 1.4) << "no rings around the globe";
-    link.send_message(command_message(2));
+    link.send_message(command_payload(2));
     EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
 }
 
@@ -238,17 +240,6 @@ TEST_F(scene_capture_test, holding_an_arrow_key_turns_the_view) {
 
 namespace {
 
-payload camera_orientation(const quatd& q) {
-    payload p{10};
-    const double zero[3] = {0, 0, 0}, one = 1;
-    put_le(p, 1, zero, sizeof zero);
-    put_le(p, 25, &one, 8);
-    put_le(p, 33, zero, sizeof zero);
-    const double wxyz[4] = {q.w, q.x, q.y, q.z};
-    put_le(p, 57, wxyz, sizeof wxyz);
-    return p;
-}
-
 // The scene direction (ecliptic J2000) of a place on the Earth at a Julian date in UT: GMST of
 // Meeus eq. 12.4, then the equator turned onto the ecliptic (precession since 2000 is 0.3
 // degrees, some 40 km on the ground).
@@ -269,11 +260,10 @@ vec3d earth_place_direction(double jd, double lat_deg, double lon_deg) {
 TEST_F(scene_capture_test, the_earth_on_2024_04_08_shows_the_moons_shadow_over_mexico) {
     const int port = port_for(2);
     start_display(port, 520, 420);
-    controller_link link;
     ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
     const double jd = 2460408.5 + (18 + 17 / 60.0 + 16 / 3600.0) / 24;
     ASSERT_TRUE(link.start_show(jd));
-    ASSERT_TRUE(link.send_message(command_message(17)));  // take off
+    ASSERT_TRUE(link.send_message(command_payload(17)));  // take off
     ASSERT_TRUE(link.send_message(byte_setting(3, 4)));   // target the Earth
     ASSERT_TRUE(link.send_message(byte_setting(23, 0)));  // no landing-point marks over it
     const vec3d place = earth_place_direction(jd, 25.29, -104.14);
@@ -286,7 +276,7 @@ TEST_F(scene_capture_test, the_earth_on_2024_04_08_shows_the_moons_shadow_over_m
     // back from the surface point it looks at).
     const double radius_pc = 6378.14 / 3.0856775814913673e13;
     ASSERT_TRUE(link.send_message(double_setting(0, 4 * radius_pc * 2000 / 617.3)));
-    ASSERT_TRUE(link.send_message(command_message(4)));
+    ASSERT_TRUE(link.send_message(command_payload(4)));
     const Window view = view_window();
     ASSERT_NE(view, 0u) << display_program.output();
 
@@ -311,7 +301,7 @@ TEST_F(scene_capture_test, the_earth_on_2024_04_08_shows_the_moons_shadow_over_m
     ASSERT_TRUE(shaded.has_value());
     keep_shot(*shaded, "eclipse_2024");
     ASSERT_TRUE(link.send_message(byte_setting(4, 0)));  // shading off
-    ASSERT_TRUE(link.send_message(command_message(4)));
+    ASSERT_TRUE(link.send_message(command_payload(4)));
     const std::optional<picture> plain = settled_capture(
         x.display, view, [&](const picture& p) { return differing_pixels(*shaded, p) > 50; });
     ASSERT_TRUE(plain.has_value());
@@ -342,7 +332,7 @@ TEST_F(scene_capture_test, the_earth_on_2024_04_08_shows_the_moons_shadow_over_m
         const int px = static_cast<int>(cx + dx * r), py = static_cast<int>(cy + dy * r);
         EXPECT_NEAR(shaded->brightness(px, py), plain->brightness(px, py), 8) << dx << " " << dy;
     }
-    link.send_message(command_message(2));
+    link.send_message(command_payload(2));
     EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
 }
 
@@ -404,16 +394,9 @@ int illustration_pixels(const picture& p) {
 }  // namespace
 
 TEST_F(scene_capture_test, constellation_lines_run_through_their_stars_and_illustrations_show) {
-    const int port = port_for(3);
-    start_display(port, 20, 420);
-    controller_link link;
-    ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
-    ASSERT_TRUE(link.start_show(alnilam_transit_julian_date()));
-    const float altitude = static_cast<float>(90.0 - site_latitude_deg + alnilam_dec_deg);
-    ASSERT_TRUE(link.send_message(surface_angles(0.0f, altitude)));
-    ASSERT_TRUE(link.send_message(byte_setting(5, 1)));
+    ASSERT_TRUE(look_at_alnilam(port_for(3), 20, 420));
     ASSERT_TRUE(link.send_message(byte_setting(6, 0)));
-    ASSERT_TRUE(link.send_message(command_message(4)));
+    ASSERT_TRUE(link.send_message(command_payload(4)));
     const Window view = view_window();
     ASSERT_NE(view, 0u) << display_program.output();
 
@@ -451,7 +434,7 @@ TEST_F(scene_capture_test, constellation_lines_run_through_their_stars_and_illus
 
     // No stars: what is lit where the stars stood is the lines' ends.
     ASSERT_TRUE(link.send_message(byte_setting(5, 0)));
-    ASSERT_TRUE(link.send_message(command_message(4)));
+    ASSERT_TRUE(link.send_message(command_payload(4)));
     const auto dark_at_stars = [&](const picture& p) {
         for (const blob& b : found)
             if (peak_around(p, b.x, b.y, 2) >= 60) return false;
@@ -462,7 +445,7 @@ TEST_F(scene_capture_test, constellation_lines_run_through_their_stars_and_illus
     ASSERT_TRUE(dark_at_stars(*bare)) << "the stars did not go";
 
     ASSERT_TRUE(link.send_message(byte_setting(6, 2)));
-    ASSERT_TRUE(link.send_message(command_message(4)));
+    ASSERT_TRUE(link.send_message(command_payload(4)));
     const auto lines_shown = [&](const picture& p) {
         for (const blob& b : found)
             if (peak_around(p, b.x, b.y, 2) < 80) return false;
@@ -480,18 +463,18 @@ TEST_F(scene_capture_test, constellation_lines_run_through_their_stars_and_illus
     const std::string illustrations =
         std::string(std::getenv("CELVAN_DATA_DIR")) + "/cnst_illust.dat";
     if (access(illustrations.c_str(), R_OK) != 0) {
-        link.send_message(command_message(2));
+        link.send_message(command_payload(2));
         EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
         GTEST_SKIP() << "no cnst_illust.dat in the data set: illustrations not looked at";
     }
     ASSERT_TRUE(link.send_message(byte_setting(6, 2 | 4)));
-    ASSERT_TRUE(link.send_message(command_message(4)));
+    ASSERT_TRUE(link.send_message(command_payload(4)));
     const int before = illustration_pixels(*lines);
     const std::optional<picture> art = settled_capture(
         x.display, view, [&](const picture& p) { return illustration_pixels(p) > before + 500; });
     ASSERT_TRUE(art.has_value());
     keep_shot(*art, "orion_illustrations");
     EXPECT_GT(illustration_pixels(*art), before + 500) << "no illustration drawn";
-    link.send_message(command_message(2));
+    link.send_message(command_payload(2));
     EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
 }

@@ -3,81 +3,24 @@
 // menu closed back to the view. Each step is read from captures of the view.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
-#include <optional>
 
 #include "program_harness.h"
+#include "scene_capture.h"
 
 namespace {
 
-struct picture {
-    int width = 0, height = 0;
-    std::vector<std::array<int, 3>> pixels;
-    const std::array<int, 3>& at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * width + x];
-    }
-};
-
-std::optional<picture> capture(Display* display, Window window) {
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(display, window, &a) || a.width <= 0 || a.height <= 0)
-        return std::nullopt;
-    XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!image) return std::nullopt;
-    picture p{a.width, a.height, {}};
-    p.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const unsigned long v = XGetPixel(image, x, y);
-            p.pixels[static_cast<std::size_t>(y) * a.width + x] = {
-                static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff),
-                static_cast<int>(v & 0xff)};
-        }
-    XDestroyImage(image);
-    return p;
-}
-
-void keep_shot(const picture& p, const std::string& name) {
-    const char* directory = std::getenv("CELVAN_SCENE_SHOTS");
-    if (!directory) return;
-    std::ofstream out(std::string(directory) + "/" + name + ".ppm", std::ios::binary);
-    out << "P6\n" << p.width << " " << p.height << "\n255\n";
-    for (const auto& c : p.pixels)
-        for (const int v : c) out.put(static_cast<char>(v));
-}
-
-// Two captures in a row alike and accepted; the last capture when that never happens.
+// Two captures in a row alike and accepted; the last still capture when that never happens.
 template <typename Test>
 std::optional<picture> settled(Display* display, Window window, Test accept) {
-    std::optional<picture> last, kept;
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(300ms);
-        std::optional<picture> now = capture(display, window);
-        if (now && last && now->pixels == last->pixels) {
-            kept = now;
-            if (accept(*now)) return now;
-        }
-        last = std::move(now);
-    }
-    return kept ? kept : last;
-}
-
-bool send_keys(Window window, std::initializer_list<const char*> keys, double hold = 0.1) {
-    std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " sleep 0.3";
-    for (const char* key : keys)
-        command += std::string(" keydown ") + key + " sleep " + std::to_string(hold) + " keyup " +
-                   key + " sleep 0.1";
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+    return capture_when(display, window, accept,
+                        {.timeout = 20s, .interval = 300ms, .tolerance = 0});
 }
 
 // Lit runs along the row through the middle of the view (where the charts put their globes).
 struct run {
     int x0 = 0, x1 = 0;
-    std::array<int, 3> peak{};
+    colour peak{};
     std::array<double, 3> sum{};
     int width() const { return x1 - x0 + 1; }
     // Blue over red of the mean colour (the lit centre of a globe is white).
@@ -166,29 +109,19 @@ bool tno_chart(const picture& p) {
 
 }  // namespace
 
-TEST(size_chart_program, each_chart_opens_from_the_menu_turns_and_closes) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-    temp_directory root;
-    ASSERT_FALSE(root.path.empty());
-    if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", root.path.c_str(), 1);
-    x_display x;
-    ASSERT_NE(x.display, nullptr);
+using size_chart_program = program_fixture;
+
+TEST_F(size_chart_program, each_chart_opens_from_the_menu_turns_and_closes) {
     {
         std::ofstream ini(root.path + "/celvan.ini");
         ini << "[System]\nMultipleLaunch=1\nLanguage=English\n[Window]\nWinX=20\nWinY=20\nWinW="
-               "480\nWinH=360\n[Directory]\n";
-        if (const char* data = std::getenv("CELVAN_DATA_DIR")) ini << "Data=" << data << "/\n";
-        if (const char* textures = std::getenv("CELVAN_TEXTURE_DIR"))
-            ini << "Textures=" << textures << "/\n";
+               "480\nWinH=360\n"
+            << data_directory_setting();
     }
     program p;
     start(p, root.path, "standalone.log");
-    ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
-    const Window main_window = wait_for_main_window(x.display, p.pid);
-    ASSERT_NE(main_window, 0u);
-    const Window child = view_of(x.display, main_window);
-    const Window view = child ? child : main_window;
+    const Window view = drawn_view(p);
+    ASSERT_NE(view, 0u) << p.output();
     const std::optional<picture> before =
         settled(x.display, view, [](const picture&) { return true; });
     ASSERT_TRUE(before.has_value());
@@ -202,7 +135,7 @@ TEST(size_chart_program, each_chart_opens_from_the_menu_turns_and_closes) {
     ASSERT_TRUE(planet_chart(*shot)) << "no planet chart";
 
     // P turns the chart about the vertical.
-    ASSERT_TRUE(send_keys(view, {"p"}, 0.15));
+    ASSERT_TRUE(send_keys(view, {"p"}, {.hold = 0.15}));
     const std::optional<picture> turned =
         settled(x.display, view, [&](const picture& q) { return q.pixels != shot->pixels; });
     ASSERT_TRUE(turned.has_value());
@@ -211,7 +144,7 @@ TEST(size_chart_program, each_chart_opens_from_the_menu_turns_and_closes) {
     ASSERT_GT(row_middle(*turned), 0) << "the chart left the view";
     EXPECT_GT(std::abs(row_middle(*turned) - row_middle(*shot)), 8) << "the chart did not turn";
     // O turns it back (the menu turns with the same angle).
-    ASSERT_TRUE(send_keys(view, {"o"}, 0.15));
+    ASSERT_TRUE(send_keys(view, {"o"}, {.hold = 0.15}));
     settled(x.display, view, planet_chart);
 
     // Z closes the chart back into the menu; D, X open the next chart.

@@ -63,10 +63,10 @@ class sky_capture_test : public scene_capture_fixture {
                link.send_message(float_setting(1, field)) &&
                link.send_message(surface_angles(static_cast<float>(at.azimuth),
                                                 static_cast<float>(at.altitude))) &&
-               link.send_message(command_message(4));
+               link.send_message(command_payload(4));
     }
     void finish(controller_link& link) {
-        link.send_message(command_message(2));
+        link.send_message(command_payload(2));
         EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
     }
 };
@@ -212,16 +212,16 @@ TEST_F(sky_capture_test, space_view_of_the_earth_shows_its_air) {
     controller_link link;
     ASSERT_TRUE(link.connect_to(port, start_timeout)) << display_program.output();
     ASSERT_TRUE(link.start_show(noon_jd));
-    ASSERT_TRUE(link.send_message(command_message(17)));  // take off
+    ASSERT_TRUE(link.send_message(command_payload(17)));  // take off
     ASSERT_TRUE(link.send_message(byte_setting(3, 4)));   // target the Earth
     ASSERT_TRUE(link.send_message(body_flags(0, 1)));     // no names, no clouds
-    ASSERT_TRUE(link.send_message(command_message(4)));
+    ASSERT_TRUE(link.send_message(command_payload(4)));
     const Window view = view_window();
     ASSERT_NE(view, 0u) << display_program.output();
     const std::optional<picture> with_air = settled_capture(x.display, view);
     ASSERT_TRUE(with_air.has_value());
     ASSERT_TRUE(link.send_message(byte_setting(9, 0)));  // atmosphere off
-    ASSERT_TRUE(link.send_message(command_message(4)));
+    ASSERT_TRUE(link.send_message(command_payload(4)));
     const std::optional<picture> bare = settled_capture(
         x.display, view, [&](const picture& p) { return differing_pixels(*with_air, p) > 0; });
     ASSERT_TRUE(bare.has_value());
@@ -243,6 +243,6 @@ TEST_F(sky_capture_test, space_view_of_the_earth_shows_its_air) {
     EXPECT_GT(brighter, 200) << "no shell round the Earth";
     EXPECT_GT(added_b, 0);
     EXPECT_GT(added_b, added_r) << "the shell over space is not blue";
-    link.send_message(command_message(2));
+    link.send_message(command_payload(2));
     EXPECT_EQ(display_program.wait_exit(exit_timeout), 0) << display_program.output();
 }

@@ -18,22 +18,11 @@
 
 #include "core/configuration.h"
 #include "app/splash.h"
+#include "qt_application.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-QApplication* application() {
-    static int argc = 1;
-    static char name[] = "gui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        // No session bus: the splash needs none, and libdbus keeps its buffers to the end.
-        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
 
 void wait_until_exposed(QWidget* w) {
     QElapsedTimer timer;

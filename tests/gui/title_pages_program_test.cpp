@@ -5,57 +5,18 @@
 // captures of the view.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 
-#include "platform/net_socket.h"
 #include "program_harness.h"
+#include "scene_capture.h"
 
 namespace {
 
-using colour = std::array<std::uint8_t, 3>;
-
-struct picture {
-    int width = 0, height = 0;
-    std::vector<colour> pixels;
-    int count(const std::function<bool(const colour&)>& test) const {
-        int n = 0;
-        for (const colour& c : pixels) n += test(c);
-        return n;
-    }
-};
-
-std::optional<picture> capture(Display* display, Window window) {
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(display, window, &a) || a.width <= 0 || a.height <= 0)
-        return std::nullopt;
-    XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!image) return std::nullopt;
-    picture p;
-    p.width = a.width;
-    p.height = a.height;
-    p.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const unsigned long v = XGetPixel(image, x, y);
-            p.pixels[static_cast<std::size_t>(y) * a.width + x] = {
-                static_cast<std::uint8_t>((v >> 16) & 0xff),
-                static_cast<std::uint8_t>((v >> 8) & 0xff), static_cast<std::uint8_t>(v & 0xff)};
-        }
-    XDestroyImage(image);
-    return p;
-}
-
-// With CELVAN_SCENE_SHOTS set, each capture is also written there as a PPM to look at.
-void keep_shot(const picture& p, const std::string& name) {
-    const char* directory = std::getenv("CELVAN_SCENE_SHOTS");
-    if (!directory) return;
-    std::ofstream out(std::string(directory) + "/" + name + ".ppm", std::ios::binary);
-    out << "P6\n" << p.width << " " << p.height << "\n255\n";
-    for (const colour& c : p.pixels) out.write(reinterpret_cast<const char*>(c.data()), 3);
+int count_pixels(const picture& p, const std::function<bool(const colour&)>& test) {
+    int n = 0;
+    for (const colour& c : p.pixels) n += test(c);
+    return n;
 }
 
 // The colours of the pages: white text, the notices' amber first line, the default title's
@@ -73,52 +34,17 @@ bool red(const colour& c) {
     return c[0] > 200 && c[1] < 60 && c[2] < 60;
 }
 
-// Captures until the test passes on two equal captures in a row (the page has settled); the
-// last capture when it never does.
+// Captures until the test passes on two equal captures in a row (the page has settled), or on
+// one when it need not settle; the last capture when it never does.
 std::optional<picture> wait_for_page(Display* display, Window window,
                                      const std::function<bool(const picture&)>& test,
                                      bool settled = true) {
-    std::optional<picture> last;
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(250ms);
-        std::optional<picture> now = capture(display, window);
-        if (now && test(*now) && (!settled || (last && now->pixels == last->pixels))) return now;
-        last = std::move(now);
-    }
-    return last;
+    return capture_when(display, window, test,
+                        {.timeout = 20s, .interval = 250ms, .still = settled, .tolerance = 0});
 }
 
-// Real key presses (XTEST), each held for a few ticks: the tick reads keys that are down.
-bool send_keys(Window window, std::initializer_list<const char*> keys) {
-    std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " sleep 0.3";
-    for (const char* key : keys)
-        command += std::string(" keydown ") + key + " sleep 0.1 keyup " + key + " sleep 0.1";
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-Window view_window(Display* display, const program& p) {
-    const Window main_window = wait_for_main_window(display, p.pid);
-    if (!main_window) return 0;
-    const Window child = view_of(display, main_window);
-    return child ? child : main_window;
-}
-
-int free_port() {
-    std::string error;
-    socket_handle s(open_listen_socket(0, error));
-    return socket_port(s.fd);
-}
-
-class title_pages_program : public ::testing::Test {
+class title_pages_program : public program_fixture {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-        ASSERT_FALSE(root.path.empty());
-        ASSERT_NE(x.display, nullptr);
-        if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", root.path.c_str(), 1);
-    }
     // A machine's directory with the repository's credit rolls in ./title/.
     std::string directory(const std::string& name, const std::string& ini) {
         const std::string d = root.path + "/" + name;
@@ -129,8 +55,6 @@ class title_pages_program : public ::testing::Test {
         std::ofstream(d + "/celvan.ini") << ini;
         return d;
     }
-    temp_directory root;
-    x_display x;
 };
 
 const char* window_keys = "[Window]\nWinX=20\nWinY=20\nWinW=480\nWinH=360\n";
@@ -140,59 +64,59 @@ TEST_F(title_pages_program, start_rolls_the_credits_and_cir_steps_to_the_view) {
         "standalone", std::string("[System]\nMultipleLaunch=1\nLanguage=English\n") + window_keys);
     program p;
     start(p, d, "standalone.log");
-    ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
-    const Window view = view_window(x.display, p);
-    ASSERT_NE(view, 0u);
+    const Window view = drawn_view(p);
+    ASSERT_NE(view, 0u) << p.output();
 
     // W: the credit roll, white and amber text that moves between two captures.
     ASSERT_TRUE(send_keys(view, {"w"}));
-    const auto rolling = [](const picture& s) { return s.count(white) > 300; };
+    const auto rolling = [](const picture& s) { return count_pixels(s, white) > 300; };
     const std::optional<picture> roll_1 = wait_for_page(x.display, view, rolling, false);
     ASSERT_TRUE(roll_1.has_value());
     keep_shot(*roll_1, "title_roll_1");
-    EXPECT_GT(roll_1->count(white), 300) << "no credit roll";
-    EXPECT_GT(roll_1->count(amber), 30) << "no headings";
+    EXPECT_GT(count_pixels(*roll_1, white), 300) << "no credit roll";
+    EXPECT_GT(count_pixels(*roll_1, amber), 30) << "no headings";
     std::this_thread::sleep_for(1s);
     const std::optional<picture> roll_2 = capture(x.display, view);
     ASSERT_TRUE(roll_2.has_value());
     keep_shot(*roll_2, "title_roll_2");
     EXPECT_NE(roll_1->pixels, roll_2->pixels) << "the roll stands still";
-    EXPECT_GT(roll_2->count(white), 300);
+    EXPECT_GT(count_pixels(*roll_2, white), 300);
 
     // X: the notices, their first line amber.
     ASSERT_TRUE(send_keys(view, {"x"}));
-    std::optional<picture> shot =
-        wait_for_page(x.display, view, [](const picture& s) { return s.count(amber) > 100; });
+    std::optional<picture> shot = wait_for_page(
+        x.display, view, [](const picture& s) { return count_pixels(s, amber) > 100; });
     ASSERT_TRUE(shot.has_value());
     keep_shot(*shot, "title_notices");
-    EXPECT_GT(shot->count(amber), 100) << "no notices";
-    EXPECT_GT(shot->count(white), 200);
+    EXPECT_GT(count_pixels(*shot, amber), 100) << "no notices";
+    EXPECT_GT(count_pixels(*shot, white), 200);
 
     // X: the default title text, light blue, once it has flown in.
     ASSERT_TRUE(send_keys(view, {"x"}));
     shot = wait_for_page(x.display, view, [](const picture& s) {
-        return s.count(light_blue) > 50 && s.count(amber) == 0;
+        return count_pixels(s, light_blue) > 50 && count_pixels(s, amber) == 0;
     });
     ASSERT_TRUE(shot.has_value());
     keep_shot(*shot, "title_title");
-    EXPECT_GT(shot->count(light_blue), 50) << "no title text";
-    EXPECT_EQ(shot->count(amber), 0) << "the notices still shown";
+    EXPECT_GT(count_pixels(*shot, light_blue), 50) << "no title text";
+    EXPECT_EQ(count_pixels(*shot, amber), 0) << "the notices still shown";
 
     // X: the caption of program 0 in white.
     ASSERT_TRUE(send_keys(view, {"x"}));
     shot = wait_for_page(x.display, view, [](const picture& s) {
-        return s.count(white) > 300 && s.count(light_blue) < 10;
+        return count_pixels(s, white) > 300 && count_pixels(s, light_blue) < 10;
     });
     ASSERT_TRUE(shot.has_value());
     keep_shot(*shot, "title_caption");
-    EXPECT_GT(shot->count(white), 300) << "no caption";
+    EXPECT_GT(count_pixels(*shot, white), 300) << "no caption";
 
     // Z: back to the view (the notices page turned the date off: nothing bright is left).
     ASSERT_TRUE(send_keys(view, {"z"}));
-    shot = wait_for_page(x.display, view, [](const picture& s) { return s.count(white) < 20; });
+    shot = wait_for_page(x.display, view,
+                         [](const picture& s) { return count_pixels(s, white) < 20; });
     ASSERT_TRUE(shot.has_value());
     keep_shot(*shot, "title_back");
-    EXPECT_LT(shot->count(white), 20) << "a page is still drawn";
+    EXPECT_LT(count_pixels(*shot, white), 20) << "a page is still drawn";
     EXPECT_TRUE(close_program(p, x.display)) << p.output();
 }
 
@@ -210,19 +134,18 @@ TEST_F(title_pages_program, a_title_picture_is_drawn_and_an_unreadable_one_gives
             std::ofstream(d + "/logo.png") << "not a picture";
         program p;
         start(p, d, "program.log");
-        ASSERT_TRUE(p.wait_for("first frame drawn", start_timeout)) << p.output();
-        const Window view = view_window(x.display, p);
-        ASSERT_NE(view, 0u);
+        const Window view = drawn_view(p);
+        ASSERT_NE(view, 0u) << p.output();
         ASSERT_TRUE(send_keys(view, {"w", "x", "x"}));
         const std::optional<picture> shot = wait_for_page(x.display, view, [&](const picture& s) {
-            return readable ? s.count(red) > 2000 : s.count(light_blue) > 50;
+            return readable ? count_pixels(s, red) > 2000 : count_pixels(s, light_blue) > 50;
         });
         ASSERT_TRUE(shot.has_value());
         keep_shot(*shot, "title_picture_" + name);
         if (readable) {
-            EXPECT_GT(shot->count(red), 2000) << "no picture";
+            EXPECT_GT(count_pixels(*shot, red), 2000) << "no picture";
         } else {
-            EXPECT_GT(shot->count(light_blue), 50) << "no title text in its place";
+            EXPECT_GT(count_pixels(*shot, light_blue), 50) << "no title text in its place";
             EXPECT_NE(p.output().find("cannot read the picture logo.png"), std::string::npos)
                 << p.output();
         }
@@ -244,11 +167,7 @@ TEST_F(title_pages_program, a_display_machine_shows_the_controllers_page) {
                   "WinW=480\nWinH=360\n");
     std::ofstream(controller_dir + "/servers.dat") << "127.0.0.1 " << port << "\n";
     program display, controller;
-    start(display, display_dir, "display.log");
-    ASSERT_TRUE(display.wait_for("waiting for the controller", start_timeout)) << display.output();
-    start(controller, controller_dir, "controller.log");
-    ASSERT_TRUE(controller.wait_for("first frame drawn", start_timeout)) << controller.output();
-    ASSERT_TRUE(display.wait_for("first frame drawn", start_timeout)) << display.output();
+    ASSERT_TRUE(start_display_and_controller(display, display_dir, controller, controller_dir));
     const Window controller_view = view_window(x.display, controller);
     const Window display_view = view_window(x.display, display);
     ASSERT_NE(controller_view, 0u);
@@ -260,19 +179,20 @@ TEST_F(title_pages_program, a_display_machine_shows_the_controllers_page) {
     ASSERT_TRUE(display.wait_for("applied byte setting 43 title_page = 0", exit_timeout))
         << display.output();
     std::optional<picture> shot = wait_for_page(
-        x.display, display_view, [](const picture& s) { return s.count(white) > 300; }, false);
+        x.display, display_view, [](const picture& s) { return count_pixels(s, white) > 300; },
+        false);
     ASSERT_TRUE(shot.has_value());
     keep_shot(*shot, "title_display_roll");
-    EXPECT_GT(shot->count(white), 300) << "no roll on the display machine";
+    EXPECT_GT(count_pixels(*shot, white), 300) << "no roll on the display machine";
 
     ASSERT_TRUE(send_keys(controller_view, {"x"}));
     ASSERT_TRUE(display.wait_for("applied byte setting 43 title_page = 1", exit_timeout))
         << display.output();
     shot = wait_for_page(x.display, display_view,
-                         [](const picture& s) { return s.count(amber) > 100; });
+                         [](const picture& s) { return count_pixels(s, amber) > 100; });
     ASSERT_TRUE(shot.has_value());
     keep_shot(*shot, "title_display_notices");
-    EXPECT_GT(shot->count(amber), 100) << "no notices on the display machine";
+    EXPECT_GT(count_pixels(*shot, amber), 100) << "no notices on the display machine";
 
     ASSERT_TRUE(send_keys(controller_view, {"z"}));
     ASSERT_TRUE(display.wait_for("applied byte setting 42 title_mode = 0", exit_timeout))

@@ -4,59 +4,26 @@
 // Menus are worked with the keyboard (Alt and the mnemonics) through xdotool.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
-#include <optional>
 
 #include "program_harness.h"
+#include "scene_capture.h"
 
 namespace {
 
-struct picture {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-};
-
-std::optional<picture> grab(Display* display, Window window) {
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(display, window, &a) || a.width <= 0 || a.height <= 0)
-        return std::nullopt;
-    XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!image) return std::nullopt;
-    picture p{a.width, a.height, {}};
-    p.pixels.reserve(static_cast<std::size_t>(a.width) * a.height);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            p.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff));
-    XDestroyImage(image);
-    return p;
-}
-
-int changed_pixels(const picture& a, const picture& b) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    int n = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
-    return n;
-}
-
-// The picture once two grabs 300 ms apart agree.
+// The picture once two captures 300 ms apart agree; nothing when they never do.
 std::optional<picture> settled(Display* display, Window window) {
-    std::optional<picture> last = grab(display, window);
-    for (int i = 0; i < 40 && last; ++i) {
-        std::this_thread::sleep_for(300ms);
-        std::optional<picture> next = grab(display, window);
-        if (next && changed_pixels(*last, *next) == 0) return next;
-        last = next;
-    }
-    return std::nullopt;
+    return still_capture(
+        display, window,
+        {.timeout = 12s, .interval = 300ms, .tolerance = 0, .nothing_on_timeout = true});
 }
 
 bool xdotool(const std::string& arguments) {
-    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    return run_quietly("xdotool " + arguments);
 }
 
 bool keys(Window window, const std::string& names) {
-    return xdotool("windowfocus --sync " + std::to_string(window) + " key --delay 150 " + names);
+    return send_keys(window, "key --delay 150 " + names);
 }
 
 // The descendant of a window with the given size (the GL view inside the frame), 0 if none.
@@ -89,15 +56,8 @@ Window wait_for_window(Display* display, pid_t pid, const std::function<bool(Win
     return 0;
 }
 
-class window_menus_program : public ::testing::Test {
+class window_menus_program : public program_fixture {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        if (!xdotool("version")) GTEST_SKIP() << "no xdotool";
-        ASSERT_FALSE(root.path.empty());
-        ASSERT_NE(x.display, nullptr);
-        if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", root.path.c_str(), 1);
-    }
     // Starts the program with [System] Language and returns its frame once it has drawn.
     Window start_program(program& p, int language) {
         std::ofstream(root.path + "/celvan.ini")
@@ -108,8 +68,6 @@ class window_menus_program : public ::testing::Test {
         return wait_for_main_window(x.display, p.pid);
     }
     static constexpr int width = 480, height = 320;
-    temp_directory root;
-    x_display x;
 };
 
 TEST_F(window_menus_program, the_menu_bar_in_english_over_a_view_of_the_configured_size) {
@@ -159,13 +117,13 @@ TEST_F(window_menus_program, the_equatorial_grid_item_draws_the_grid) {
     std::this_thread::sleep_for(500ms);
     const std::optional<picture> after = settled(x.display, view);
     ASSERT_TRUE(after.has_value());
-    EXPECT_GT(changed_pixels(*before, *after), 500) << "the grid did not appear";
+    EXPECT_GT(differing_pixels(*before, *after, 0), 500) << "the grid did not appear";
     // The same item again takes it away.
     ASSERT_TRUE(keys(frame, "alt+v r r Return e"));
     std::this_thread::sleep_for(500ms);
     const std::optional<picture> again = settled(x.display, view);
     ASSERT_TRUE(again.has_value());
-    EXPECT_LT(changed_pixels(*before, *again), changed_pixels(*before, *after));
+    EXPECT_LT(differing_pixels(*before, *again, 0), differing_pixels(*before, *after, 0));
     EXPECT_TRUE(close_program(p, x.display)) << p.output();
 }
 

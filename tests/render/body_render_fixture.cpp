@@ -181,13 +181,3 @@ bool body_render::project(const vec3d& p, int& x, int& y) const {
     y = static_cast<int>((sy - s.frustum.bottom) / (s.frustum.top - s.frustum.bottom) * s.height);
     return true;
 }
-
-int lit_pixel_count(const image_buffer& image, int level) {
-    int n = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const rgb_pixel p = pixel_at(image, x, y);
-            if (p.r > level || p.g > level || p.b > level) ++n;
-        }
-    return n;
-}

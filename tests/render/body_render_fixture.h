@@ -29,6 +29,3 @@ class body_render : public ::testing::Test {
 
 // 1 January 2024, 0h UT.
 constexpr double body_test_date = 2460310.5;
-
-// The number of pixels brighter than `level` in any channel.
-int lit_pixel_count(const image_buffer& image, int level);

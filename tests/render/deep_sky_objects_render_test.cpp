@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../deep_sky/galaxy_records.h"
 #include "app/frame_composition.h"
 #include "core/configuration.h"
 #include "core/display_settings.h"
@@ -30,16 +31,6 @@ bool only_clusters(const char* drawer, const view_state*) {
     return std::strcmp(drawer, "draw_cluster_model") != 0 &&
            std::strcmp(drawer, "draw_globular_clusters") != 0 &&
            std::strcmp(drawer, "clear_depth") != 0;
-}
-
-int lit(const image_buffer& image, int level) {
-    int n = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const rgb_pixel p = pixel_at(image, x, y);
-            if (p.r > level || p.g > level || p.b > level) ++n;
-        }
-    return n;
 }
 
 class cluster_render : public ::testing::Test {
@@ -97,14 +88,14 @@ TEST_F(cluster_render, m13_close_up_resolves_its_stars) {
     const image_buffer close = harness.render();
     if (const char* shots = std::getenv("CELVAN_SCENE_SHOTS"))
         save_png(close, std::string(shots) + "/m13_close_up.png");
-    const int stars = lit(close, 4);
+    const int stars = lit_pixel_count(close, 4);
     // Many separate points, not a blur and not nothing.
     EXPECT_GT(stars, 300);
     EXPECT_LT(stars, 320 * 240 / 2);
     // Another target: the model is not drawn (the cluster itself is out of the layer's range).
     set_current_target_id(target_earth);
     set_target_point(m13);
-    EXPECT_LT(lit(harness.render(), 4), stars / 10);
+    EXPECT_LT(lit_pixel_count(harness.render(), 4), stars / 10);
 }
 
 #include "deep_sky/galaxies.h"
@@ -114,17 +105,6 @@ namespace {
 bool only_nearby_galaxies(const char* drawer, const view_state*) {
     return std::strcmp(drawer, "draw_nearby_galaxies") != 0 &&
            std::strcmp(drawer, "clear_depth") != 0;
-}
-
-std::string galaxy_record(float ra, float dec, float distance, float size, unsigned char cls,
-                          unsigned char group, char letter, std::int32_t number) {
-    std::string r;
-    for (float f : {ra, dec, distance, size, 0.0f}) append_le_f32(r, f);
-    r += static_cast<char>(cls);
-    r += static_cast<char>(group);
-    r += letter;
-    append_le_u32(r, static_cast<std::uint32_t>(number));
-    return r;
 }
 
 // Green-dominant pixels: the Virgo mark's colour.
@@ -194,7 +174,7 @@ TEST_F(virgo_render, the_virgo_mark_colours_the_cluster_members) {
         save_png(marked, std::string(shots) + "/virgo_marked.png");
     EXPECT_EQ(green_pixels(plain), 0);
     EXPECT_GT(green_pixels(marked), 20);
-    EXPECT_GT(lit(plain, 20), 20);  // the galaxies are there either way
+    EXPECT_GT(lit_pixel_count(plain, 20), 20);  // the galaxies are there either way
 }
 
 TEST_F(virgo_render, ngc_4486_close_up_glows_brightest_at_its_centre) {

@@ -49,6 +49,28 @@ class relief_render : public body_render {
         return add_vec3d(planet_position(2),
                          scale_vec3d(body_surface_direction(lat, lon, planet_earth), radius));
     }
+    // A made-up Earth relief at one height everywhere: 8 x 4 samples 45 degrees apart, in the
+    // layout's tiles.
+    ::testing::AssertionResult load_level_relief(int metres, const pyramid_layout& layout) {
+        height_grid grid;
+        grid.width = 8;
+        grid.height = 4;
+        grid.step = 45;
+        grid.metres.assign(32, metres);
+        std::string error;
+        if (read_topography_bytes(earth_topography, build_topography_file(grid, layout), error))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << error;
+    }
+    // Two by four tiles of one level.
+    static pyramid_layout single_level_layout() {
+        pyramid_layout layout;
+        layout.radius = 6378140;
+        layout.columns = 4;
+        layout.rows = 2;
+        layout.default_last_level = 0;
+        return layout;
+    }
     double radius = 0;
 };
 
@@ -106,19 +128,7 @@ TEST_F(relief_render, landmark_labels_near_japan) {
 // The view anchor stands on the relief, exaggerated, in both views: a made-up Earth 500 m high
 // everywhere with the relief scale 10 lifts it 5 km (less the metre that truncation may cut).
 TEST_F(relief_render, view_anchor_stands_on_the_relief) {
-    height_grid grid;
-    grid.width = 8;
-    grid.height = 4;
-    grid.step = 45;
-    grid.metres.assign(32, 500);
-    pyramid_layout layout;
-    layout.radius = 6378140;
-    layout.columns = 4;
-    layout.rows = 2;
-    layout.default_last_level = 0;
-    std::string error;
-    ASSERT_TRUE(read_topography_bytes(earth_topography, build_topography_file(grid, layout), error))
-        << error;
+    ASSERT_TRUE(load_level_relief(500, single_level_layout()));
     earth_topography.exaggeration.store(10);
     view_over(10, 20, 3 * radius);
     const double r = target_radius();
@@ -161,18 +171,7 @@ TEST_F(relief_render, landing_point_marker_under_the_camera) {
     const image_buffer plain = harness.render();
     const int plain_green = green_near_centre(plain);
     EXPECT_GT(plain_green, 20) << "no cross on the plain sphere";
-    height_grid grid;
-    grid.width = 8;
-    grid.height = 4;
-    grid.step = 45;
-    grid.metres.assign(32, 300);
-    pyramid_layout layout;
-    layout.radius = 6378140;
-    layout.columns = 4;
-    layout.rows = 2;
-    layout.default_last_level = 0;
-    std::string error;
-    ASSERT_TRUE(read_topography_bytes(earth_topography, build_topography_file(grid, layout), error));
+    ASSERT_TRUE(load_level_relief(300, single_level_layout()));
     update_view_anchor();
     // With relief the height's line joins the coordinates'.
     const int relief_green = green_near_centre(harness.render());
@@ -190,16 +189,10 @@ TEST_F(relief_render, flat_relief_matches_the_plain_sphere) {
     set_body_display_flags_value(0, 0x01);
     view_over(10, 45, 3 * radius);
     const image_buffer plain = harness.render();
-    height_grid grid;
-    grid.width = 8;
-    grid.height = 4;
-    grid.step = 45;
-    grid.metres.assign(32, 0);
     pyramid_layout layout;
     layout.radius = 6378140;
     layout.default_last_level = 2;
-    std::string error;
-    ASSERT_TRUE(read_topography_bytes(earth_topography, build_topography_file(grid, layout), error));
+    ASSERT_TRUE(load_level_relief(0, layout));
     const image_buffer flat = harness.render();
     EXPECT_GT(lit_pixel_count(flat, 60), plain.width * plain.height / 4);
     EXPECT_LT(differing_pixels(plain, flat, 40), plain.width * plain.height / 100);

@@ -58,6 +58,16 @@ rgb_pixel pixel_at(const image_buffer& image, int x, int y) {
     return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
 }
 
+int lit_pixel_count(const image_buffer& image, int level) {
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const rgb_pixel p = pixel_at(image, x, y);
+            if (p.r > level || p.g > level || p.b > level) ++n;
+        }
+    return n;
+}
+
 std::string compare_with_reference(const std::string& name, const image_buffer& actual,
                                    int tolerance) {
     const std::string reference_path =

@@ -36,3 +36,6 @@ struct rgb_pixel {
     int r = 0, g = 0, b = 0;
 };
 rgb_pixel pixel_at(const image_buffer& image, int x, int y);
+
+// The number of pixels brighter than `level` in any channel.
+int lit_pixel_count(const image_buffer& image, int level);
