@@ -11,6 +11,7 @@
 #include "core/view_aids.h"
 #include "core/view_camera.h"
 #include "deep_sky/star_colours.h"
+#include "deep_sky/star_projection.h"
 #include "foundation/math3d.h"
 #include "foundation/outline_font.h"
 
@@ -105,7 +106,12 @@ void draw_star_labels_on_sphere(const view_state& v) {
     const vec3d t{m[12], m[13], m[14]};  // the sphere's centre in eye space
     const vec3d c = v.effective_camera.position;
     const double text_scale = v.text_size * 3.3 * config.screen_w / 180.0;
-    for (std::size_t i = 0; i < n; ++i) {
+    // Only the stars the sky frame left in view, when its projection kept that list.
+    const std::vector<std::uint32_t>* listed = sphere_visible_stars();
+    const std::size_t count = listed ? listed->size() : n;
+    for (std::size_t at = 0; at < count; ++at) {
+        const std::size_t i = listed ? (*listed)[at] : at;
+        if (i >= n) continue;
         const star_record& s = star_table[i];
         const std::string& name = labels->names[i];
         const std::string& designation = labels->designations[i];
