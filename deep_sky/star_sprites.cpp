@@ -94,22 +94,6 @@ void for_listed_stars(const std::vector<std::uint32_t>* listed, F&& f) {
         if (i < star_table.size()) f(star_table[i]);
 }
 
-std::vector<star_sprite_vertex> sprites_of(const std::vector<std::uint32_t>* listed,
-                                           const star_eye_frame& frame, std::uint8_t wanted,
-                                           bool on_sphere) {
-    std::vector<star_sprite_vertex> out;
-    if (listed) out.reserve(4 * listed->size());
-    const star_colour_table& table = star_colour_table_value();
-    const double spread = sprite_spread();
-    for_listed_stars(listed, [&](const star_record& s) {
-        if (s.point_state != wanted || !(s.sprite_size > 1)) return;
-        if (on_sphere && brightness_percent(s.brightness) < 8) return;
-        append_star_sprite(out, frame, s.direction, s.sprite_size,
-                           star_colour_step(table, s.temperature), spread);
-    });
-    return out;
-}
-
 bool same_frame(const star_eye_frame& a, const star_eye_frame& b) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
@@ -275,7 +259,16 @@ void project_stars_on_sphere(const view_state& state) {
 
 std::vector<star_sprite_vertex> build_star_sprites(const star_eye_frame& frame, std::uint8_t wanted,
                                                    bool on_sphere) {
-    return sprites_of(nullptr, frame, wanted, on_sphere);
+    std::vector<star_sprite_vertex> out;
+    const star_colour_table& table = star_colour_table_value();
+    const double spread = sprite_spread();
+    for (const star_record& s : star_table) {
+        if (s.point_state != wanted || !(s.sprite_size > 1)) continue;
+        if (on_sphere && brightness_percent(s.brightness) < 8) continue;
+        append_star_sprite(out, frame, s.direction, s.sprite_size,
+                           star_colour_step(table, s.temperature), spread);
+    }
+    return out;
 }
 
 void append_star_sprite(std::vector<star_sprite_vertex>& out, const star_eye_frame& frame,
@@ -337,6 +330,6 @@ void draw_stars_on_sphere(const view_state& state) {
         draw_eye_space(sky_sprites_of(*stars, frame), marks, mode, 1.0f, state.pixel_angle);
         return;
     }
-    draw_eye_space(sprites_of(nullptr, frame, point_far, true), marks, mode, 1.0f,
+    draw_eye_space(build_star_sprites(frame, point_far, true), marks, mode, 1.0f,
                    state.pixel_angle);
 }
