@@ -63,6 +63,18 @@ struct sky_state {
     bool whole_table_written = true;  // some star outside `visible` may hold a state
     bool visible_valid = false;
     std::vector<std::uint32_t> visible;  // ascending
+    std::vector<std::uint32_t> previous;
+    // By index order, what the table's record holds since it was last written: its state and
+    // sprite size, and the epoch (camera, brightness factor and exponent) of its numbers.
+    // While these stand, a star that keeps its state keeps its numbers: its record is not
+    // touched, and the frame reads only these flat arrays.
+    std::uint32_t epoch = 1;
+    std::vector<std::uint32_t> written_epoch;
+    std::vector<std::uint8_t> written_state;
+    std::vector<float> written_size;
+    std::vector<float> temperature;
+    std::vector<std::uint32_t> position;  // table position -> index order
+    star_projection_params epoch_params;
     std::vector<sphere_star> visible_data;
     std::vector<std::pair<std::uint32_t, sphere_star>> found;
     std::vector<std::uint64_t> order;
@@ -100,6 +112,7 @@ void project_run(const star_tile_index& ix, const star_projection_params& p,
         for (std::uint32_t j = begin; j < end; ++j) {
             star_record& s = star_table[ix.star[j]];
             store(s, project_star_on_sphere(p, s.position, s.luminosity));
+            sky.written_epoch[j] = 0;  // never trusted: written every frame
             if (s.point_state != point_hidden) note_found(visible, ix.star[j], s);
         }
         return;
@@ -115,6 +128,7 @@ void project_run(const star_tile_index& ix, const star_projection_params& p,
     const double near_z = p.near_z, mid_z = p.mid_z, k = p.k;
     const double *x = ix.x.data(), *y = ix.y.data(), *z = ix.z.data();
     const double* lum = ix.luminosity.data();
+    const std::uint32_t epoch = sky.epoch;
     for (std::uint32_t b0 = begin; b0 < end; b0 += block) {
         const std::uint32_t count = std::min(block, end - b0);
         for (std::uint32_t o = 0; o < count; ++o) {
@@ -141,19 +155,35 @@ void project_run(const star_tile_index& ix, const star_projection_params& p,
             states[o] = seen ? (depth < mid_z ? point_near : point_far) : point_hidden;
         }
         for (std::uint32_t o = 0; o < count; ++o) {
-            const std::uint32_t i = ix.star[b0 + o];
+            const std::uint32_t j = b0 + o;
+            const std::uint32_t i = ix.star[j];
+            const std::uint8_t state = states[o];
+            if (sky.written_epoch[j] == epoch && sky.written_state[j] == state) {
+                // The record already holds these very numbers.
+                if (state != point_hidden)
+                    visible.push_back({i,
+                                       {{ux[o], uy[o], uz[o]},
+                                        sky.written_size[j],
+                                        static_cast<float>(bs[o]),
+                                        sky.temperature[j],
+                                        state}});
+                continue;
+            }
             star_record& s = star_table[i];
             s.direction = {ux[o], uy[o], uz[o]};
             s.distance_squared = static_cast<float>(d2s[o]);
-            s.point_state = states[o];
-            if (states[o] == point_hidden) {
+            s.point_state = state;
+            if (state == point_hidden) {
                 s.brightness = 0;
                 s.sprite_size = 0;
-                continue;
+            } else {
+                s.brightness = static_cast<float>(bs[o]);
+                s.sprite_size = sphere_sprite_size(bs[o], p.pow_index);
+                note_found(visible, i, s);
             }
-            s.brightness = static_cast<float>(bs[o]);
-            s.sprite_size = sphere_sprite_size(bs[o], p.pow_index);
-            note_found(visible, i, s);
+            sky.written_epoch[j] = epoch;
+            sky.written_state[j] = state;
+            sky.written_size[j] = s.sprite_size;
         }
     }
 }
@@ -211,6 +241,15 @@ void project_sphere_stars(const star_projection_params& params, const sphere_sta
             luminosities[i] = star_table[i].luminosity;
         }
         sky.index = build_star_tile_index(positions, luminosities);
+        sky.written_epoch.assign(n, 0);
+        sky.written_state.assign(n, point_hidden);
+        sky.written_size.assign(n, 0);
+        sky.temperature.resize(n);
+        sky.position.resize(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            sky.temperature[j] = star_table[sky.index.star[j]].temperature;
+            sky.position[sky.index.star[j]] = static_cast<std::uint32_t>(j);
+        }
         sky.table = star_table.data();
         sky.size = n;
         sky.generation = star_table_generation();
@@ -238,10 +277,18 @@ void project_sphere_stars(const star_projection_params& params, const sphere_sta
     // A sprite needs a brightness above 1; marks may square any star in view.
     select_sphere_runs(sky.index, params, needs.marks ? 0.0 : 1.0, sky.keep, sky.runs);
 
+    const bool same_numbers = sky.epoch_params.camera.x == params.camera.x &&
+                              sky.epoch_params.camera.y == params.camera.y &&
+                              sky.epoch_params.camera.z == params.camera.z &&
+                              sky.epoch_params.k == params.k &&
+                              sky.epoch_params.pow_index == params.pow_index;
+    if (sky.whole_table_written || !same_numbers) {
+        ++sky.epoch;
+        sky.epoch_params = params;
+    }
     if (sky.whole_table_written) {
         for (star_record& s : star_table) hide(s);
-    } else {
-        for (const std::uint32_t i : sky.visible) hide(star_table[i]);
+        sky.visible.clear();
     }
     ++serial;
     sky.found.clear();
@@ -266,12 +313,23 @@ void project_sphere_stars(const star_projection_params& params, const sphere_sta
     for (std::size_t f = 0; f < sky.found.size(); ++f)
         sky.order.push_back(std::uint64_t{sky.found[f].first} << 32 | f);
     std::sort(sky.order.begin(), sky.order.end());
+    // The stars the last frame left visible and this one did not project again are hidden
+    // now; both lists ascend. Most stay in view from one frame to the next, and each star's
+    // record is a cache miss of its own.
+    sky.previous.swap(sky.visible);
     sky.visible.clear();
     sky.visible_data.clear();
     for (const std::uint64_t o : sky.order) {
         const auto& [i, data] = sky.found[o & 0xffffffffu];
         sky.visible.push_back(i);
         sky.visible_data.push_back(data);
+    }
+    auto now = sky.visible.begin();
+    for (const std::uint32_t i : sky.previous) {
+        while (now != sky.visible.end() && *now < i) ++now;
+        if (now != sky.visible.end() && *now == i) continue;
+        hide(star_table[i]);
+        if (i < sky.position.size()) sky.written_state[sky.position[i]] = point_hidden;
     }
     sky.whole_table_written = false;
     sky.visible_valid = true;
