@@ -27,7 +27,8 @@ struct sphere_star_needs {
 // The sky frame's projection: the same numbers as project_star_table_on_sphere for every star
 // that can show (in view, and bright enough for a sprite, or labelled, or with marks on), read
 // through the sky tiles; every other star is left hidden with brightness and size 0. Does no
-// work while nothing it reads has changed since its last call.
+// work while nothing it reads has changed since its last call. The table is known by its
+// storage, size and star_table_generation: positions edited in place need a new read.
 void project_sphere_stars(const star_projection_params& params, const sphere_star_needs& needs);
 
 // The table positions, ascending, of the stars the last project_sphere_stars left visible;
