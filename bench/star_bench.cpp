@@ -116,6 +116,42 @@ void BM_project_stars_in_space(benchmark::State& state) {
 }
 BENCHMARK(BM_project_stars_in_space)->Unit(benchmark::kMillisecond);
 
+// The sky pass's projection alone, a 60-degree field turning by a hair each frame (so nothing is
+// kept from the last one): every star of the table, or through the sky tiles.
+void sky_projection(benchmark::State& state, bool tiles) {
+    load_catalogue();
+    star_projection_params p;
+    p.camera = {1e-6, 0, 0};
+    p.frustum = {-0.577f, -0.325f, 0.577f, 0.325f, 1.0f, 1e6f};
+    p.k = sphere_brightness_factor(get_l_ref());
+    double turn = 0;
+    std::size_t in_view = 0;
+    for (auto _ : state) {
+        turn = turn > 0 ? 0 : 1e-4;
+        const double c = std::cos(0.3 + turn), s = std::sin(0.3 + turn), r = 1e4;
+        p.world_to_eye.m[0][0] = c * r, p.world_to_eye.m[0][1] = s * r, p.world_to_eye.m[0][2] = 0;
+        p.world_to_eye.m[1][0] = 0, p.world_to_eye.m[1][1] = 0, p.world_to_eye.m[1][2] = r;
+        p.world_to_eye.m[2][0] = s * r, p.world_to_eye.m[2][1] = -c * r, p.world_to_eye.m[2][2] = 0;
+        if (tiles) {
+            project_sphere_stars(p, {});
+            in_view = sphere_visible_stars() ? sphere_visible_stars()->size() : 0;
+        } else {
+            project_star_table_on_sphere(p);
+        }
+        benchmark::DoNotOptimize(star_table.data());
+    }
+    state.counters["stars"] = static_cast<double>(star_count());
+    if (tiles) state.counters["in_view"] = static_cast<double>(in_view);
+}
+void BM_sky_projection_whole_table(benchmark::State& state) {
+    sky_projection(state, false);
+}
+BENCHMARK(BM_sky_projection_whole_table)->Unit(benchmark::kMillisecond);
+void BM_sky_projection_tiles(benchmark::State& state) {
+    sky_projection(state, true);
+}
+BENCHMARK(BM_sky_projection_tiles)->Unit(benchmark::kMillisecond);
+
 void BM_render_star_sprites(benchmark::State& state) {
     image_buffer image;
     for (auto _ : state) {

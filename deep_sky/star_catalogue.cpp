@@ -1,6 +1,7 @@
 #include "deep_sky/star_catalogue.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -65,7 +66,16 @@ int read_star_record(std::FILE* file, star_record& star) {
     return star_from_hip_record(record, star) ? star_stored : star_dropped;
 }
 
+namespace {
+std::atomic<std::uint64_t> table_reads{0};
+}  // namespace
+
+std::uint64_t star_table_generation() {
+    return table_reads.load();
+}
+
 bool read_star_catalogue(std::FILE* file) {
+    table_reads.fetch_add(1);
     star_table.clear();
     hip_index.clear();
     if (!file) return false;

@@ -75,6 +75,8 @@ int read_star_record(std::FILE* file, star_record& star);
 // Reads every record, rebuilds the hip_index and rotates the positions into the scene frame.
 // False on a read error (the records before it are kept).
 bool read_star_catalogue(std::FILE* file);
+// Counts the reads of the table, so what is kept of it per frame knows when to start over.
+std::uint64_t star_table_generation();
 
 // Clears the list and reads the name file; false when it cannot be opened.
 bool read_star_names(const std::string& path);

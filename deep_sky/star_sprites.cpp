@@ -6,6 +6,7 @@
 #include "core/view_camera.h"
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_colours.h"
+#include "deep_sky/star_labels.h"
 #include "deep_sky/star_projection.h"
 #include "foundation/gl_texture.h"
 #include "foundation/math3d.h"
@@ -82,6 +83,80 @@ bool marked(const star_record& s, int mode) {
     return false;
 }
 
+// The stars at the listed table positions, or the whole table without a list.
+template <class F>
+void for_listed_stars(const std::vector<std::uint32_t>* listed, F&& f) {
+    if (!listed) {
+        for (const star_record& s : star_table) f(s);
+        return;
+    }
+    for (const std::uint32_t i : *listed)
+        if (i < star_table.size()) f(star_table[i]);
+}
+
+bool same_frame(const star_eye_frame& a, const star_eye_frame& b) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (!(a.rotation.m[r][c] == b.rotation.m[r][c])) return false;
+    return a.translation.x == b.translation.x && a.translation.y == b.translation.y &&
+           a.translation.z == b.translation.z;
+}
+
+// The sky's sprites as the last frame built them: kept while the stars and the pass's
+// modelview stand still.
+struct sky_sprites {
+    bool built = false;
+    std::uint64_t serial = 0;
+    star_eye_frame frame;
+    double spread = 0;
+    std::vector<star_sprite_vertex> quads;
+};
+
+const std::vector<star_sprite_vertex>& sky_sprites_of(const std::vector<sphere_star>& stars,
+                                                      const star_eye_frame& frame) {
+    static sky_sprites kept;
+    const double spread = sprite_spread();
+    if (kept.built && kept.serial == star_projection_serial() && same_frame(kept.frame, frame) &&
+        kept.spread == spread)
+        return kept.quads;
+    kept.quads.clear();
+    kept.quads.reserve(4 * stars.size());
+    const star_colour_table& table = star_colour_table_value();
+    for (const sphere_star& s : stars) {
+        if (s.point_state != point_far || !(s.sprite_size > 1)) continue;
+        if (brightness_percent(s.brightness) < 8) continue;
+        append_star_sprite(kept.quads, frame, s.direction, s.sprite_size,
+                           star_colour_step(table, s.temperature), spread);
+    }
+    kept.built = true;
+    kept.serial = star_projection_serial();
+    kept.frame = frame;
+    kept.spread = spread;
+    return kept.quads;
+}
+
+std::vector<vec3f> marks_of(const std::vector<std::uint32_t>* listed, const star_eye_frame& frame,
+                            std::uint8_t wanted, int mode, bool on_sphere) {
+    std::vector<vec3f> out;
+    if (mode != star_marks_multiple && mode != star_marks_planet_hosts) return out;
+    for_listed_stars(listed, [&](const star_record& s) {
+        if (s.point_state != wanted || !marked(s, mode)) return;
+        if (!on_sphere && !(s.sprite_size >= 0.01f)) return;
+        double size = s.sprite_size;
+        if (mode == star_marks_planet_hosts) size = std::max(size, 1.0);
+        const vec3d e = add_vec3d(mat3d_mul_vec3d(frame.rotation, s.direction), frame.translation);
+        const double h = star_mark_half_side(size, length_vec3d(e));
+        const float x0 = static_cast<float>(e.x - h), x1 = static_cast<float>(e.x + h);
+        const float y0 = static_cast<float>(e.y - h), y1 = static_cast<float>(e.y + h);
+        const float z = static_cast<float>(e.z);
+        const vec3f corners[4] = {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
+        for (int k = 0; k < 4; ++k) {
+            out.push_back(corners[k]);
+            out.push_back(corners[(k + 1) % 4]);
+        }
+    });
+    return out;
+}
 }  // namespace
 
 void build_star_sprite_lists() {
@@ -176,7 +251,10 @@ void project_stars_in_space(const view_state& state, float factor) {
 }
 
 void project_stars_on_sphere(const view_state& state) {
-    project_star_table_on_sphere(sphere_projection_params(state, read_modelview_frame()));
+    sphere_star_needs needs;
+    if (star_labels_wanted(settings.star_display_bits.load())) needs.labels = star_labels();
+    needs.marks = settings.star_mark_mode.load() != star_marks_none;
+    project_sphere_stars(sphere_projection_params(state, read_modelview_frame()), needs);
 }
 
 std::vector<star_sprite_vertex> build_star_sprites(const star_eye_frame& frame, std::uint8_t wanted,
@@ -226,25 +304,7 @@ double star_mark_half_side(double size, double distance) {
 
 std::vector<vec3f> build_star_marks(const star_eye_frame& frame, std::uint8_t wanted, int mode,
                                     bool on_sphere) {
-    std::vector<vec3f> out;
-    if (mode != star_marks_multiple && mode != star_marks_planet_hosts) return out;
-    for (const star_record& s : star_table) {
-        if (s.point_state != wanted || !marked(s, mode)) continue;
-        if (!on_sphere && !(s.sprite_size >= 0.01f)) continue;
-        double size = s.sprite_size;
-        if (mode == star_marks_planet_hosts) size = std::max(size, 1.0);
-        const vec3d e = add_vec3d(mat3d_mul_vec3d(frame.rotation, s.direction), frame.translation);
-        const double h = star_mark_half_side(size, length_vec3d(e));
-        const float x0 = static_cast<float>(e.x - h), x1 = static_cast<float>(e.x + h);
-        const float y0 = static_cast<float>(e.y - h), y1 = static_cast<float>(e.y + h);
-        const float z = static_cast<float>(e.z);
-        const vec3f corners[4] = {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
-        for (int k = 0; k < 4; ++k) {
-            out.push_back(corners[k]);
-            out.push_back(corners[(k + 1) % 4]);
-        }
-    }
-    return out;
+    return marks_of(nullptr, frame, wanted, mode, on_sphere);
 }
 
 void draw_stars(const view_state& state, int far_layer) {
@@ -263,7 +323,13 @@ void draw_stars_on_sphere(const view_state& state) {
     const star_eye_frame frame = read_modelview_frame();
     const int mode = settings.star_mark_mode.load();
     std::vector<vec3f> marks;
-    if (mode != star_marks_none) marks = build_star_marks(frame, point_far, mode, true);
+    // The stars the sky frame's projection left in view, when it went through the sky tiles.
+    const std::vector<std::uint32_t>* listed = sphere_visible_stars();
+    if (mode != star_marks_none) marks = marks_of(listed, frame, point_far, mode, true);
+    if (const std::vector<sphere_star>* stars = sphere_visible_star_data()) {
+        draw_eye_space(sky_sprites_of(*stars, frame), marks, mode, 1.0f, state.pixel_angle);
+        return;
+    }
     draw_eye_space(build_star_sprites(frame, point_far, true), marks, mode, 1.0f,
                    state.pixel_angle);
 }
