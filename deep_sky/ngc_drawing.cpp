@@ -32,12 +32,18 @@ constexpr text_colour colour{0.2f, 0.9f, 0.5f, 0.8f};
 std::vector<label_entry> entries;
 std::string entries_faces;
 
+// Forgets every entry when the font's faces changed since the last frame.
+void check_faces() {
+    const std::string& a = text_font.single_byte.face_name;
+    const std::string& b = text_font.double_byte.face_name;
+    if (entries_faces.size() == a.size() + 1 + b.size() && entries_faces.starts_with(a) &&
+        entries_faces.ends_with(b) && entries_faces[a.size()] == '\n')
+        return;
+    entries.clear();
+    entries_faces = a + '\n' + b;
+}
+
 const label_entry& entry_for(std::size_t i, const ngc_object* object) {
-    const std::string faces = text_font.single_byte.face_name + '\n' + text_font.double_byte.face_name;
-    if (faces != entries_faces) {
-        entries.clear();
-        entries_faces = faces;
-    }
     if (entries.size() <= i) entries.resize(i + 1);
     label_entry& e = entries[i];
     // The label is made with the name; a name set by hand without one still reads right.
@@ -88,6 +94,7 @@ void draw_ngc_labels(const view_state& v) {
     static std::vector<float> points;
     clear_text_batch(batch);
     points.clear();
+    check_faces();
     for (std::size_t i = 0; i < named.size(); ++i) {
         const label_entry& e = entry_for(i, named[i]);
         const vec3d& d = e.direction;
