@@ -2,6 +2,8 @@
 // draws for a whole layer of labels.
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "foundation/text_batch.h"
 
 namespace {
@@ -34,6 +36,12 @@ void upload(glyph_atlas_page& page, int size) {
     page.changed = false;
 }
 
+bool one_colour(const std::vector<float>& colours) {
+    for (std::size_t i = 4; i + 3 < colours.size(); i += 4)
+        if (!std::equal(colours.begin() + i, colours.begin() + i + 4, colours.begin())) return false;
+    return true;
+}
+
 }  // namespace
 
 void draw_text_batch(const text_batch& batch) {
@@ -48,12 +56,18 @@ void draw_text_batch(const text_batch& batch) {
     }
     if (!batch.quads.empty() && batch.atlas) {
         glyph_atlas& atlas = *batch.atlas;
-        glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
+        glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
         glEnable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, batch.quads.data());
-        glColorPointer(4, GL_FLOAT, 0, batch.quad_colours.data());
+        if (one_colour(batch.quad_colours)) {
+            // Most layers have one colour: a current colour is less for the rasteriser to carry.
+            glDisableClientState(GL_COLOR_ARRAY);
+            glColor4fv(batch.quad_colours.data());
+        } else {
+            glColorPointer(4, GL_FLOAT, 0, batch.quad_colours.data());
+        }
         glTexCoordPointer(2, GL_FLOAT, 0, batch.quad_texcoords.data());
         for (const text_batch_run& run : batch.runs) {
             if (run.page < 0 || run.page >= static_cast<int>(atlas.pages.size())) continue;
@@ -63,6 +77,7 @@ void draw_text_batch(const text_batch& batch) {
         glPopAttrib();
     }
     if (!batch.lines.empty()) {
+        glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, batch.lines.data());
         glColorPointer(4, GL_FLOAT, 0, batch.line_colours.data());
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(batch.lines.size() / 3));
