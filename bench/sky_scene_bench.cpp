@@ -56,9 +56,18 @@ struct stage_clock {
 };
 stage_clock stages;
 
+// CELVAN_BENCH_SKIP=name,name leaves those drawers out, to weigh what each costs the rasteriser.
+bool skipped(const char* name) {
+    static const std::string list = [] {
+        const char* s = std::getenv("CELVAN_BENCH_SKIP");
+        return s ? "," + std::string(s) + "," : std::string();
+    }();
+    return !list.empty() && list.find("," + std::string(name) + ",") != std::string::npos;
+}
+
 bool stage_hook(const char* name, const view_state*) {
     stages.mark(name);
-    return false;
+    return skipped(name);
 }
 
 bool scene_ready = false;
