@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -70,6 +71,12 @@ bool stage_hook(const char* name, const view_state*) {
     return skipped(name);
 }
 
+double cpu_seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 bool scene_ready = false;
 gl_offscreen_context context;
 
@@ -122,6 +129,8 @@ void sky_scene(benchmark::State& state, int atmosphere, bool moving) {
     stages = {};
     frame_hook = stage_hook;
     double turn = 0;
+    const double process_before = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double thread_before = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         if (moving) {
             turn = turn > 0 ? 0 : 0.01;
@@ -135,6 +144,12 @@ void sky_scene(benchmark::State& state, int atmosphere, bool moving) {
     }
     frame_hook = nullptr;
     const double n = static_cast<double>(state.iterations());
+    // The CPU time of every other thread: llvmpipe's rasteriser (and the air's workers), which
+    // a wall-clock "finish" shows only in part on a busy machine.
+    state.counters["other_threads_cpu"] =
+        ((cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - process_before) -
+         (cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - thread_before)) *
+        1000 / n;
     double total = 0;
     for (const auto& [name, s] : stages.seconds) total += s;
     std::vector<std::pair<double, std::string>> sorted;
