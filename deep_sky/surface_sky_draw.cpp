@@ -175,8 +175,8 @@ void draw_ground_and_compass(const view_state& state) {
         const std::string_view text = compass_text(i, state.language);
         float width = 0, height = 0;
         measure_text(text_font, text, width, height);
-        // The text box's centre stands 3 degrees under the horizon at its azimuth; a ball of
-        // twice the box's half-diagonal holds every glyph.
+        // The text box's centre stands 3 degrees under the horizon at its azimuth. The ball is
+        // twice the box's half-diagonal, room for any glyph reaching past the measured box.
         const double a = (45.0 * i - 90.0) * to_radians, down = 3 * to_radians;
         const vec3d centre = scale_vec3d(
             {-std::sin(a) * std::cos(down), std::cos(a) * std::cos(down), -std::sin(down)}, 0.99);

@@ -11,6 +11,7 @@
 
 #include "app/frame_composition.h"
 #include "app/gl_scene.h"
+#include "core/configuration.h"
 #include "deep_sky/surface_sky.h"
 #include "foundation/outline_font.h"
 #include "render_harness.h"
@@ -326,14 +327,19 @@ TEST_F(sky_render_test, ground_and_compass_out_of_view_are_left_out_without_a_pi
         {30, 60, 150},    // a wide field with the ground round the edges
         {135, 5, 100},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::to_string(row.azimuth) + " " + std::to_string(row.altitude) + " " +
-                     std::to_string(row.field));
-        stand_on(target_earth, 4.85e-6, row.azimuth, row.altitude, row.field);
-        whole_ground = true;
-        const image_buffer whole = harness.render();
-        whole_ground = false;
-        const image_buffer culled = harness.render();
-        EXPECT_TRUE(culled.pixels == whole.pixels) << "the pictures differ";
-    }
+    const int saved_language = config.ui_language;
+    // English, and Japanese with the readings over the labels.
+    for (const int language : {2, 0})
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::to_string(language) + ": " + std::to_string(row.azimuth) + " " +
+                         std::to_string(row.altitude) + " " + std::to_string(row.field));
+            config.ui_language = language;
+            stand_on(target_earth, 4.85e-6, row.azimuth, row.altitude, row.field);
+            whole_ground = true;
+            const image_buffer whole = harness.render();
+            whole_ground = false;
+            const image_buffer culled = harness.render();
+            EXPECT_TRUE(culled.pixels == whole.pixels) << "the pictures differ";
+        }
+    config.ui_language = saved_language;
 }
