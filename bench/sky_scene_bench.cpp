@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -56,9 +57,24 @@ struct stage_clock {
 };
 stage_clock stages;
 
+// CELVAN_BENCH_SKIP=name,name leaves those drawers out, to weigh what each costs the rasteriser.
+bool skipped(const char* name) {
+    static const std::string list = [] {
+        const char* s = std::getenv("CELVAN_BENCH_SKIP");
+        return s ? "," + std::string(s) + "," : std::string();
+    }();
+    return !list.empty() && list.find("," + std::string(name) + ",") != std::string::npos;
+}
+
 bool stage_hook(const char* name, const view_state*) {
     stages.mark(name);
-    return false;
+    return skipped(name);
+}
+
+double cpu_seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 bool scene_ready = false;
@@ -98,6 +114,8 @@ void sky_scene(benchmark::State& state, int atmosphere, bool moving) {
     stages = {};
     frame_hook = stage_hook;
     double turn = 0;
+    const double process_before = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double thread_before = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         if (moving) {
             turn = turn > 0 ? 0 : 0.01;
@@ -111,6 +129,12 @@ void sky_scene(benchmark::State& state, int atmosphere, bool moving) {
     }
     frame_hook = nullptr;
     const double n = static_cast<double>(state.iterations());
+    // The CPU time of every other thread: llvmpipe's rasteriser (and the air's workers), which
+    // a wall-clock "finish" shows only in part on a busy machine.
+    state.counters["other_threads_cpu"] =
+        ((cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - process_before) -
+         (cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - thread_before)) *
+        1000 / n;
     double total = 0;
     for (const auto& [name, s] : stages.seconds) total += s;
     std::vector<std::pair<double, std::string>> sorted;

@@ -1,6 +1,8 @@
 #include "deep_sky/constellation_view.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "core/view_camera.h"
 #include "deep_sky/constellations.h"
 #include "deep_sky/star_catalogue.h"
+#include "deep_sky/stick_figure_batch.h"
 #include "foundation/celestial_frames.h"
 #include "foundation/math3d.h"
 #include "foundation/outline_font.h"
@@ -76,14 +79,37 @@ void draw_constellation_lines(const view_state& v) {
     const bool in_space = view_mode == space_view;
     const double radius = in_space ? sky_sphere_radius() : stick_figure_sphere;
     const double b = in_space ? constellation_fade(v.view_distance) : 1.0;
+    static stick_figure_batch batch;
+    update_stick_figure_batch(batch, constellation_list, v.effective_camera.position, radius,
+                              in_space);
     const layer_gl_state gl(true);
     glLineWidth(constellation_line_width(v.pixel_angle));
-    for (const constellation_record& c : constellation_list) {
-        const float alpha = stick_figure_alpha(c.abbreviation, b);
-        if (!(alpha > 0)) continue;
-        set_colour(color_constellation_line, alpha);
-        draw_constellation_stick_figure(v, c.stick_lines, radius, in_space);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, batch.xyz.data());
+    // One call for each run of constellations drawn in the same alpha (on the surface, all).
+    std::size_t run_begin = 0, run_end = 0;
+    float run_alpha = 0;
+    const auto draw_run = [&] {
+        if (run_end <= run_begin) return;
+        set_colour(color_constellation_line, run_alpha);
+        glMultiDrawArrays(GL_LINE_STRIP, batch.first.data() + run_begin,
+                          batch.count.data() + run_begin,
+                          static_cast<GLsizei>(run_end - run_begin));
+    };
+    for (std::size_t c = 0; c < constellation_list.size(); ++c) {
+        const std::size_t begin = c == 0 ? 0 : batch.strips_end[c - 1], end = batch.strips_end[c];
+        const float alpha = stick_figure_alpha(constellation_list[c].abbreviation, b);
+        if (!(alpha > 0) || alpha != run_alpha || begin != run_end) {
+            draw_run();
+            run_begin = run_end = begin;
+            run_alpha = alpha;
+            if (!(alpha > 0)) continue;
+        }
+        run_end = end;
     }
+    draw_run();
+    glPopClientAttrib();
     glLineWidth(1);
 }
 

@@ -50,6 +50,25 @@ float stick_figure_alpha(std::string_view abbreviation, double b) {
     return b > 0 ? static_cast<float>(b) : -1.0f;
 }
 
+bool stick_figure_vertex(const star_record* star, const vec3d& camera, double radius,
+                         bool in_space, vec3d& vertex) {
+    vec3d offset;
+    if (!star)
+        offset = subtract_vec3d(omega_centauri_position, camera);
+    else
+        offset = in_space && star->point_state != point_hidden
+                     ? star->direction
+                     : subtract_vec3d(star->position, camera);
+    const double length = length_vec3d(offset);
+    if (!(in_space && length <= radius)) {
+        // A star at the camera itself has no direction to draw toward.
+        if (!(length > 0) || !std::isfinite(length)) return false;
+        offset = scale_vec3d(offset, radius / length);
+    }
+    vertex = offset;
+    return true;
+}
+
 std::vector<std::vector<vec3d>> stick_figure_strips(
     const std::vector<std::vector<std::int32_t>>& lines, const vec3d& camera, double radius,
     bool in_space) {
@@ -59,24 +78,14 @@ std::vector<std::vector<vec3d>> stick_figure_strips(
         std::vector<vec3d> strip;
         strip.reserve(line.size());
         for (const std::int32_t hip : line) {
-            vec3d offset;
-            if (hip == omega_centauri_stick_point) {
-                offset = subtract_vec3d(omega_centauri_position, camera);
-            } else {
+            const star_record* star = nullptr;
+            if (hip != omega_centauri_stick_point) {
                 const auto found = hip_index.find(hip);
                 if (found == hip_index.end() || found->second >= star_table.size()) continue;
-                const star_record& s = star_table[found->second];
-                offset = in_space && s.point_state != point_hidden
-                             ? s.direction
-                             : subtract_vec3d(s.position, camera);
+                star = &star_table[found->second];
             }
-            const double length = length_vec3d(offset);
-            if (!(in_space && length <= radius)) {
-                // A star at the camera itself has no direction to draw toward.
-                if (!(length > 0) || !std::isfinite(length)) continue;
-                offset = scale_vec3d(offset, radius / length);
-            }
-            strip.push_back(offset);
+            vec3d p;
+            if (stick_figure_vertex(star, camera, radius, in_space, p)) strip.push_back(p);
         }
         strips.push_back(std::move(strip));
     }

@@ -42,6 +42,11 @@ inline constexpr double stick_figure_sphere = 1.001;
 std::vector<std::vector<vec3d>> stick_figure_strips(
     const std::vector<std::vector<std::int32_t>>& lines, const vec3d& camera, double radius,
     bool in_space);
+struct star_record;
+// One vertex of those strips: of the star, or of omega Centauri for nullptr. False when it is
+// left out (no direction from the camera).
+bool stick_figure_vertex(const star_record* star, const vec3d& camera, double radius,
+                         bool in_space, vec3d& vertex);
 
 // 0.001 / pixel angle, 1 for a pixel angle that is not a positive number.
 float constellation_line_width(float pixel_angle);

@@ -1,5 +1,8 @@
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "core/frame_hook.h"
 #include "core/gl_lists.h"
 #include "core/view_camera.h"
+#include "deep_sky/ground_bowl.h"
 #include "deep_sky/surface_sky.h"
 #include "foundation/math3d.h"
 #include "foundation/outline_font.h"
@@ -31,11 +35,11 @@ vec3d unit_or_zero(const vec3d& v) {
     return n > 0 ? scale_vec3d(v, 1.0 / n) : vec3d{};
 }
 
+constexpr double to_radians = 3.14159265358979323846 / 180.0;
+
 vec3f to_vec3f(const vec3d& v) {
     return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
-
-constexpr double to_radians = 3.14159265358979323846 / 180.0;
 
 }  // namespace
 
@@ -151,23 +155,33 @@ void draw_ground_and_compass(const view_state& state) {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glColor3f(0, 0, 0);
-    glBegin(GL_QUADS);
-    for (int a = 0; a < 90; a += 5)
-        for (int b = 0; b < 360; b += 5) {
-            const auto vertex = [](int alpha, int beta) {
-                const double al = alpha * to_radians, be = beta * to_radians;
-                glVertex3d(std::sin(al) * std::cos(be), std::sin(al) * std::sin(be), -std::cos(al));
-            };
-            vertex(a, b);
-            vertex(a + 5, b);
-            vertex(a + 5, b + 5);
-            vertex(a, b + 5);
-        }
-    glEnd();
+    // Looking up into the sky most or all of the bowl lies outside the view: its triangles
+    // would only be clipped away.
+    double modelview[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    const vertex_runs runs = ground_quads_in_view(modelview, projection);
+    if (!runs.first.empty()) {
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, ground_bowl_quads().data());
+        glMultiDrawArrays(GL_QUADS, runs.first.data(), runs.count.data(),
+                          static_cast<GLsizei>(runs.first.size()));
+        glPopClientAttrib();
+    }
 
     glColor3f(0.6f, 0.6f, 0.5f);
     for (int i = 0; i < 8; ++i) {
         const std::string_view text = compass_text(i, state.language);
+        float width = 0, height = 0;
+        measure_text(text_font, text, width, height);
+        // The text box's centre stands 3 degrees under the horizon at its azimuth. The ball is
+        // twice the box's half-diagonal, room for any glyph reaching past the measured box.
+        const double a = (45.0 * i - 90.0) * to_radians, down = 3 * to_radians;
+        const vec3d centre = scale_vec3d(
+            {-std::sin(a) * std::cos(down), std::cos(a) * std::cos(down), -std::sin(down)}, 0.99);
+        const double reach = 0.04 * (std::fabs(width) + std::fabs(height));
+        if (!ball_in_view(modelview, projection, centre, reach)) continue;
         glPushMatrix();
         glScaled(0.99, 0.99, 0.99);
         glRotated(45.0 * i - 90.0, 0, 0, 1);
@@ -175,8 +189,6 @@ void draw_ground_and_compass(const view_state& state) {
         glTranslated(0, 1, 0);
         glRotated(90, 1, 0, 0);
         glScaled(0.04, 0.04, 0.04);
-        float width = 0, height = 0;
-        measure_text(text_font, text, width, height);
         glTranslated(-width / 2, -height / 2, 0);
         draw_text(text_font, text, 0);
         glPopMatrix();

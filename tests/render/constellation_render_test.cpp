@@ -348,3 +348,60 @@ TEST_F(constellation_render, m31_m42_and_m45_are_marked_and_named) {
         }
     }
 }
+
+// The lines as they were drawn before they were batched: each constellation's strips one by
+// one in immediate mode, in its own alpha.
+void draw_lines_one_by_one(const view_state& v, double radius, double b) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLineWidth(constellation_line_width(v.pixel_angle));
+    const rgb_color& c = config.colors[color_constellation_line];
+    for (const constellation_record& r : constellation_list) {
+        const float alpha = stick_figure_alpha(r.abbreviation, b);
+        if (!(alpha > 0)) continue;
+        glColor4f(c.red, c.green, c.blue, alpha);
+        draw_constellation_stick_figure(v, r.stick_lines, radius, view_mode == space_view);
+    }
+    glPopAttrib();
+    glLineWidth(1);
+}
+
+TEST_F(constellation_render, batched_lines_draw_the_same_pixels_as_one_by_one) {
+    look_at(84.0, 1.0);
+    // Overlapping figures in several alphas: Orion is kept at any distance, the others fade.
+    constellation_record faded = orion_record(), kept = orion_record(), empty = orion_record();
+    faded.abbreviation = "Lep";
+    faded.stick_lines = {{26727, 27366, 24436}, {27989}};
+    kept.abbreviation = "UMa";
+    kept.stick_lines = {{25336, 27366}};
+    empty.abbreviation = "Col";
+    empty.stick_lines = {};
+    constellation_list = {orion_record(), faded, empty, kept, faded};
+    const double au = constellation_fade_end() / 1000.0;
+    const struct {
+        const char* what;
+        int mode;
+        double distance_au;
+    } rows[] = {
+        {"on the surface", surface_view, 1},
+        {"in space, half faded", space_view, 700},
+        {"in space, past the fade", space_view, 1200},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        view_mode = row.mode;
+        view.view_distance = row.distance_au * au;
+        const bool in_space = row.mode == space_view;
+        // In space the lines lie on the sky sphere of sky_sphere_radius() parsecs.
+        radius = in_space ? view_scale() : config.far_z * 0.5;
+        const double sphere = in_space ? sky_sphere_radius() : stick_figure_sphere;
+        const double b = in_space ? constellation_fade(view.view_distance) : 1.0;
+        const image_buffer batched = draw([&] { draw_constellation_lines(view); });
+        const image_buffer one_by_one = draw([&] { draw_lines_one_by_one(view, sphere, b); });
+        EXPECT_GT(lit_pixels(batched, 0, 0, harness.width - 1, harness.height - 1, 20), 200);
+        EXPECT_TRUE(batched.pixels == one_by_one.pixels) << "the pictures differ";
+    }
+}

@@ -11,6 +11,8 @@
 
 #include "app/frame_composition.h"
 #include "app/gl_scene.h"
+#include "core/configuration.h"
+#include "deep_sky/surface_sky.h"
 #include "foundation/outline_font.h"
 #include "render_harness.h"
 #include "render_scene.h"
@@ -66,10 +68,53 @@ enum class sky_picture { uniform, front_and_back };
 sky_picture picture = sky_picture::uniform;
 bool with_local_sky = true;
 
+// The ground and compass as they were drawn before any of them was left out: every quad of the
+// bowl in immediate mode and all eight labels.
+void whole_ground_and_compass(const view_state& state) {
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glColor3f(0, 0, 0);
+    glBegin(GL_QUADS);
+    for (int a = 0; a < 90; a += 5)
+        for (int b = 0; b < 360; b += 5) {
+            const auto vertex = [](int alpha, int beta) {
+                const double al = alpha * deg, be = beta * deg;
+                glVertex3d(std::sin(al) * std::cos(be), std::sin(al) * std::sin(be), -std::cos(al));
+            };
+            vertex(a, b);
+            vertex(a + 5, b);
+            vertex(a + 5, b + 5);
+            vertex(a, b + 5);
+        }
+    glEnd();
+    glColor3f(0.6f, 0.6f, 0.5f);
+    for (int i = 0; i < 8; ++i) {
+        const std::string_view text = compass_text(i, state.language);
+        glPushMatrix();
+        glScaled(0.99, 0.99, 0.99);
+        glRotated(45.0 * i - 90.0, 0, 0, 1);
+        glRotated(-3, 1, 0, 0);
+        glTranslated(0, 1, 0);
+        glRotated(90, 1, 0, 0);
+        glScaled(0.04, 0.04, 0.04);
+        float width = 0, height = 0;
+        measure_text(text_font, text, width, height);
+        glTranslated(-width / 2, -height / 2, 0);
+        draw_text(text_font, text, 0);
+        glPopMatrix();
+    }
+}
+bool whole_ground = false;
+
 bool draw_sky_scene(const char* name, const view_state* state) {
     const std::string n = name;
     if (n == "draw_celestial_sphere" || n == "draw_horizontal_grid" || n == "draw_sky_dome")
         return false;
+    if (n == "draw_ground_and_compass" && whole_ground && state) {
+        whole_ground_and_compass(*state);
+        return true;
+    }
     if (n == "draw_surface_sky" || n == "draw_ground_and_compass") return !with_local_sky;
     if (n == "draw_milky_way_background" && state) {
         if (picture == sky_picture::uniform) {
@@ -137,6 +182,7 @@ class sky_render_test : public ::testing::Test {
         settings.atmosphere_mode = 0;
         picture = sky_picture::uniform;
         with_local_sky = true;
+        whole_ground = false;
         frame_hook = draw_sky_scene;
     }
     void TearDown() override {
@@ -263,4 +309,38 @@ TEST_F(sky_render_test, wide_field_shows_nothing_from_behind_the_viewer) {
         EXPECT_GT(green, 0) << fov;
         EXPECT_GT(pixel_at(image, 160, 120).g, 128) << fov;
     }
+}
+
+TEST_F(sky_render_test, ground_and_compass_out_of_view_are_left_out_without_a_pixel_changing) {
+    const struct {
+        double azimuth, altitude;
+        float field;
+    } rows[] = {
+        {180, 0, 45},     // along the horizon, the N in view
+        {180, 19.3, 45},  // the N cut by the lower edge, its centre under it
+        {180, 19.6, 45},
+        {180, 20, 45},    // the N just under the lower edge
+        {180, 24, 45},    // the ground just out of view
+        {200, 14, 45},    // the N's top at the lower edge
+        {150, 35, 60},    // high up
+        {90, -30, 45},    // into the ground
+        {0, -90, 30},     // straight down
+        {30, 60, 150},    // a wide field with the ground round the edges
+        {135, 5, 100},
+    };
+    const int saved_language = config.ui_language;
+    // English, and Japanese with the readings over the labels.
+    for (const int language : {2, 0})
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::to_string(language) + ": " + std::to_string(row.azimuth) + " " +
+                         std::to_string(row.altitude) + " " + std::to_string(row.field));
+            config.ui_language = language;
+            stand_on(target_earth, 4.85e-6, row.azimuth, row.altitude, row.field);
+            whole_ground = true;
+            const image_buffer whole = harness.render();
+            whole_ground = false;
+            const image_buffer culled = harness.render();
+            EXPECT_TRUE(culled.pixels == whole.pixels) << "the pictures differ";
+        }
+    config.ui_language = saved_language;
 }
