@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "core/configuration.h"
 #include "app/splash.h"
@@ -59,6 +62,29 @@ void report_missing(const char* name) {
         "celvan: required catalogue \"%s\" not found in %s; the catalogues after it are not read\n",
         name, directory.empty() ? "the current directory" : directory.c_str());
 }
+
+// A loading step on a thread of its own, joined at the latest when it goes out of scope; when
+// no thread can be started the step runs at once on this one.
+class beside {
+  public:
+    template <class F>
+    explicit beside(F&& step) {
+        try {
+            thread_ = std::thread(std::forward<F>(step));
+        } catch (const std::system_error&) {
+            step();
+        }
+    }
+    ~beside() { join(); }
+    beside(const beside&) = delete;
+    beside& operator=(const beside&) = delete;
+    void join() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+  private:
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -124,11 +150,37 @@ bool load_catalogues() {
         ngc_read = read_ngc_catalogue(ngc.get());
         if (file_handle names = open_data("names.dat", "rb")) read_ngc_names(names.get());
     }
+    // No required file comes after the NGC catalogue, so from here on what is read is known.
+    // The illustrations, the relief and the spacecraft share nothing with the steps that stay
+    // on this thread, and take the longest: they are read beside them.
+    beside figures([reading] {
+        if (!reading) return;
+        set_splash_text("Loading constellation illustration...", "星座絵データを読み込み中...");
+        read_constellation_figures();
+    });
+    beside relief([reading] {
+        if (reading) {
+            set_splash_text("Loading topography of Earth...", "地球の地形データを読み込み中...");
+            read_topography(planet_earth, data_path("earth_topo.dat"));
+            set_relief_scale_from_setting(planet_earth);
+        }
+        build_surface_locations(planet_earth, 16);
+        if (reading) {
+            set_splash_text("Loading topography of Mars...", "火星の地形データを読み込み中...");
+            read_topography(planet_mars, data_path("mars_topo.dat"));
+            set_relief_scale_from_setting(planet_mars);
+            set_topography_longitude_offset(planet_mars, 180.0);
+        }
+        build_surface_locations(planet_mars, 29);
+    });
+    beside spacecraft([reading] {
+        if (!reading) return;
+        set_splash_text("Loading spacecraft models...", "探査機データを読み込み中...");
+        load_spacecraft();
+    });
     if (reading) {
         set_splash_text("Loading constellation data...", "星座データを読み込み中...");
         read_constellations();
-        set_splash_text("Loading constellation illustration...", "星座絵データを読み込み中...");
-        read_constellation_figures();
     }
     set_splash_text("Initializing Oort cloud...", "オールトの雲を初期化中...");
     build_oort_cloud();
@@ -141,22 +193,10 @@ bool load_catalogues() {
         read_cf96(data_path("cf96.dat"));
         set_splash_text("Loading Earth's atmosphere data...", "地球大気データを読み込み中...");
         read_atmosphere_table();
-        set_splash_text("Loading topography of Earth...", "地球の地形データを読み込み中...");
-        read_topography(planet_earth, data_path("earth_topo.dat"));
-        set_relief_scale_from_setting(planet_earth);
     }
-    build_surface_locations(planet_earth, 16);
-    if (reading) {
-        set_splash_text("Loading topography of Mars...", "火星の地形データを読み込み中...");
-        read_topography(planet_mars, data_path("mars_topo.dat"));
-        set_relief_scale_from_setting(planet_mars);
-        set_topography_longitude_offset(planet_mars, 180.0);
-    }
-    build_surface_locations(planet_mars, 29);
-    if (reading) {
-        set_splash_text("Loading spacecraft models...", "探査機データを読み込み中...");
-        load_spacecraft();
-    }
+    figures.join();
+    relief.join();
+    spacecraft.join();
     create_sun_label();
     create_planet_labels();
     create_satellite_labels();
