@@ -1,6 +1,8 @@
 // load_catalogues on small data directories: the order of the steps as the splash lines show
 // them, what a missing required catalogue leaves out, and the reader results it reports.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cmath>
@@ -81,11 +83,23 @@ const char* const always_shown[] = {
 
 }  // namespace
 
+// True when the lines come in this order in the calls (others may stand between them).
+bool in_order(const std::vector<std::string>& lines) {
+    auto at = calls.begin();
+    for (const std::string& line : lines) {
+        at = std::find(at, calls.end(), line);
+        if (at == calls.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
 TEST(catalogue_loading, every_step_in_order_when_all_files_exist) {
     data_directory data(required);
     calls.clear();
     EXPECT_TRUE(load_catalogues());
-    const std::vector<std::string> expected = {
+    // Up to the NGC catalogue, one step after the other.
+    const std::vector<std::string> first = {
         "splash Loading star data...",
         "splash Loading star name data...",
         "splash Loading exoplanet data...",
@@ -98,17 +112,29 @@ TEST(catalogue_loading, every_step_in_order_when_all_files_exist) {
         "splash Loading our galaxy model...",
         "splash Loading globular cluster model...",
         "splash Loading NGC data...",
-        "splash Loading constellation data...",
-        "splash Loading constellation illustration...",
-        "splash Initializing Oort cloud...",
-        "splash Initializing globular cluster...",
-        "splash Loading CF96 catalogue...",
-        "splash Loading Earth's atmosphere data...",
-        "splash Loading topography of Earth...",
-        "splash Loading topography of Mars...",
-        "splash Loading spacecraft models...",
     };
-    EXPECT_EQ(calls, expected);
+    ASSERT_GE(calls.size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + first.size()), first);
+    // Then the illustrations, the relief and the spacecraft are read beside the rest: each
+    // thread keeps its own order, and every line is there once.
+    const std::vector<std::string> on_this_thread = {
+        "splash Loading constellation data...",     "splash Initializing Oort cloud...",
+        "splash Initializing globular cluster...", "splash Loading CF96 catalogue...",
+        "splash Loading Earth's atmosphere data...",
+    };
+    EXPECT_TRUE(in_order(on_this_thread));
+    EXPECT_TRUE(in_order({"splash Loading topography of Earth...",
+                          "splash Loading topography of Mars..."}));
+    std::vector<std::string> expected = first;
+    expected.insert(expected.end(), on_this_thread.begin(), on_this_thread.end());
+    for (const char* line :
+         {"splash Loading constellation illustration...", "splash Loading topography of Earth...",
+          "splash Loading topography of Mars...", "splash Loading spacecraft models..."})
+        expected.push_back(line);
+    std::vector<std::string> got = calls;
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
     // The Galactic centre viewpoint: 8 kpc towards the centre, turned into the scene frame
     // (the frame axes are single precision).
     const vec3d c = deep_sky_point(1);
