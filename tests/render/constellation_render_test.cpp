@@ -149,16 +149,7 @@ class constellation_render : public ::testing::Test {
     template <class Draw>
     image_buffer draw(Draw&& layers) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        const view_frustum& f = view.frustum;
-        glFrustum(f.left, f.right, f.bottom, f.top, f.near, f.far);
-        glMatrixMode(GL_MODELVIEW);
-        double m[16] = {};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) m[4 * c + r] = rotation.m[r][c] * radius;
-        m[15] = 1;
-        glLoadMatrixd(m);
+        load_sky_view(view.frustum, rotation, radius);
         layers();
         glFinish();
         return read_framebuffer(harness.width, harness.height);

@@ -106,3 +106,15 @@ std::string compare_with_reference(const std::string& name, const image_buffer& 
     why << "; wrote " << name << ".actual.png";
     return why.str();
 }
+
+void load_sky_view(const view_frustum& f, const mat3d& rotation, double radius) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(f.left, f.right, f.bottom, f.top, f.near, f.far);
+    glMatrixMode(GL_MODELVIEW);
+    double m[16] = {};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m[4 * c + r] = rotation.m[r][c] * radius;
+    m[15] = 1;
+    glLoadMatrixd(m);
+}

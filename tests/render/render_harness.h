@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/image_buffer.h"
+#include "foundation/math_types.h"
 #include "platform/gl_offscreen.h"
 
 struct render_harness {
@@ -39,3 +40,7 @@ rgb_pixel pixel_at(const image_buffer& image, int x, int y);
 
 // The number of pixels brighter than `level` in any channel.
 int lit_pixel_count(const image_buffer& image, int level);
+
+// Loads the projection of the frustum and a modelview that turns the scene by `rotation` and
+// scales it by `radius`: a sky sphere of that radius seen from its centre.
+void load_sky_view(const view_frustum& frustum, const mat3d& rotation, double radius);

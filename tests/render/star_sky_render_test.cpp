@@ -148,16 +148,7 @@ class star_sky_render : public ::testing::Test {
         settings.star_mark_mode = mark_mode;
         rebuild_star_labels(star_bits, 0, 2);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        const view_frustum& f = view.frustum;
-        glFrustum(f.left, f.right, f.bottom, f.top, f.near, f.far);
-        glMatrixMode(GL_MODELVIEW);
-        double m[16] = {};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) m[4 * c + r] = rotation.m[r][c] * radius;
-        m[15] = 1;
-        glLoadMatrixd(m);
+        load_sky_view(view.frustum, rotation, radius);
         project_stars_on_sphere(view);
         const std::uint64_t glyphs_before = batched_glyph_count();
         draw_star_labels_on_sphere(view);

@@ -87,16 +87,9 @@ class star_tiles_render : public ::testing::Test {
         v.frustum.right *= lens;
         v.frustum.bottom *= lens;
         v.frustum.top *= lens;
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        const view_frustum& f = v.frustum;
-        glFrustum(f.left, f.right, f.bottom, f.top, f.near, f.far);
-        glMatrixMode(GL_MODELVIEW);
-        double m[16] = {};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) m[4 * c + r] = rotation.m[r][c] * radius;
-        m[15] = 1;
-        glLoadMatrixd(m);
+        load_sky_view(v.frustum, rotation, radius);
+        double m[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, m);
         if (through_tiles)
             project_stars_on_sphere(v);
         else
