@@ -126,6 +126,35 @@ TEST(minor_planet_orbit_arrays, high_eccentricities_converge_and_a_solved_date_i
     EXPECT_TRUE(solve_orbit_arrays(arrays, 2459901.5));
 }
 
+TEST(minor_planet_orbit_arrays, a_table_of_several_blocks_keeps_every_orbit_in_its_place) {
+    // 600 orbits: whole blocks and a short last one, eccentricities from 0 to 0.98 mixed so that
+    // neighbours take different paths through the solver.
+    std::vector<keplerian_orbit> orbits;
+    std::vector<minor_planet_elements> els;
+    for (int k = 0; k < 600; ++k) {
+        minor_planet_elements el =
+            real(k + 1, static_cast<float>(std::fmod(k * 7.3, 360.0)),
+                 static_cast<float>(k * 13 % 360), static_cast<float>(k * 29 % 360),
+                 static_cast<float>(k % 40), static_cast<float>((k * 7 % 11) * 0.098),
+                 0.2f + static_cast<float>(k % 7) * 0.05f);
+        keplerian_orbit o;
+        ASSERT_TRUE(minor_planet_orbit_from_elements(el, o));
+        orbits.push_back(o);
+        els.push_back(el);
+    }
+    minor_planet_orbit_arrays arrays;
+    fill_orbit_arrays(orbits, arrays);
+    for (const double jd : {2459900.5, 2459800.5 - 36525.0}) {
+        ASSERT_TRUE(solve_orbit_arrays(arrays, jd));
+        for (std::size_t i = 0; i < els.size(); ++i) {
+            const vec3d q = reference_position(els[i], jd);
+            ASSERT_NEAR(arrays.x[i], q.x, 1e-9) << i << " at " << jd;
+            ASSERT_NEAR(arrays.y[i], q.y, 1e-9) << i << " at " << jd;
+            ASSERT_NEAR(arrays.z[i], q.z, 1e-9) << i << " at " << jd;
+        }
+    }
+}
+
 TEST_F(minor_planet_positions, records_without_an_ellipse_never_reach_the_points) {
     minor_planet_elements open = elements(20, 0.2f, 1.0f);
     minor_planet_elements hyperbolic = elements(21, 0.2f, 1.3f);
