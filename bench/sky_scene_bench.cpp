@@ -61,9 +61,14 @@ stage_clock stages;
 bool skipped(const char* name) {
     static const std::string list = [] {
         const char* s = std::getenv("CELVAN_BENCH_SKIP");
-        return s ? "," + std::string(s) + "," : std::string();
+        std::string l;
+        if (s) l.append(1, ',').append(s).append(1, ',');
+        return l;
     }();
-    return !list.empty() && list.find("," + std::string(name) + ",") != std::string::npos;
+    if (list.empty()) return false;
+    std::string item(1, ',');
+    item.append(name).append(1, ',');
+    return list.find(item) != std::string::npos;
 }
 
 bool stage_hook(const char* name, const view_state*) {

@@ -249,7 +249,7 @@ TEST_F(star_tiles, labelled_and_marked_stars_are_placed_however_faint) {
     labels->designations.resize(star_table.size());
     std::set<std::size_t> kept;
     for (std::size_t i = 0; i < star_table.size(); i += 7) {
-        (i % 2 ? labels->names[i] : labels->designations[i]) = "x";
+        (i % 2 ? labels->names[i] : labels->designations[i]).assign(1, 'x');
         kept.insert(i);
     }
     const star_projection_params p = params_of(views[0]);
