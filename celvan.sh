@@ -9,5 +9,5 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELVAN_BENCH=OF
 cmake --build build -j"$(nproc)" --target celvan
 # The default catalogues and textures are built once from the installed public packages.
 [ -f data/hip.dat ] || scripts/build-data data build
-[ -f textures/earth.jpg ] || scripts/build-textures textures data
+[ -f textures/earth.jpg ] || scripts/build-textures textures data build
 exec build/celvan "$@"
