@@ -10,4 +10,6 @@ cmake --build build -j"$(nproc)" --target celvan
 # The default catalogues and textures are built once from the installed public packages.
 [ -f data/hip.dat ] || scripts/build-data data build
 [ -f textures/earth.jpg ] || scripts/build-textures textures data build
-exec build/celvan "$@"
+# A process of its own: CELVAN_TRACE counts start-up from the process start, which an exec
+# would leave at this script's (before the build).
+build/celvan "$@"
