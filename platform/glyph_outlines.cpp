@@ -348,7 +348,6 @@ bool build_glyph_mesh(glyph_faces& faces, char32_t code, bool polygons, glyph_me
     std::vector<std::vector<point>> contours;
     if (!flat_outline(faces, code, metrics, contours)) return false;
     out = {};
-    out.advance = metrics.advance;
     if (polygons) return contours.empty() || tessellate_into(contours, out.triangles);
     for (const auto& contour : contours)
         for (std::size_t i = 0; i < contour.size(); ++i) {

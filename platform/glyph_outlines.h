@@ -40,11 +40,10 @@ bool glyph_outline_metrics(glyph_faces& faces, char32_t code, glyph_metrics& out
 bool build_glyph_display_list(glyph_faces& faces, char32_t code, bool polygons, unsigned list);
 
 // A glyph as geometry in em units: separate triangles (x, y pairs), or for outlines separate
-// line segments; the origin moves right by advance after it.
+// line segments (the glyph's metrics give the advance).
 struct glyph_mesh {
     std::vector<float> triangles;
     std::vector<float> lines;
-    float advance = 0.0f;
 };
 
 // The same shapes as the display list, made without GL; false as there.

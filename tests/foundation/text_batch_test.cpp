@@ -97,7 +97,6 @@ bool fixed_mesh(glyph_cache&, char32_t code, glyph_mesh& out) {
     const auto found = fixed_glyphs.find(code);
     if (found == fixed_glyphs.end() || !found->second.mesh) return false;
     out.triangles = {0, 0, 1, 0, 0, 1};
-    out.advance = found->second.advance;
     return true;
 }
 bool fixed_coverage(glyph_cache&, char32_t code, int, int padding, glyph_coverage& out) {
