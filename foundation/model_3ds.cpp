@@ -1,25 +1,16 @@
 #include "foundation/model_3ds.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "foundation/math3d.h"
+#include "platform/ini_file.h"
 
 namespace {
 
 template <typename T>
 void grow_for_one(std::vector<T>& list) {
     if (list.size() == list.capacity()) list.reserve(next_capacity_3ds(list.size()));
-}
-
-bool same_text_ignoring_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 std::string base_name(const std::string& path) {
@@ -192,7 +183,7 @@ void collect_textures_3ds(model_3ds& model) {
         if (!m.has_map) continue;
         m.texture_index = -1;
         for (std::size_t i = 0; i < model.textures.size(); ++i)
-            if (same_text_ignoring_case(model.textures[i].map_path, m.map_file)) {
+            if (equals_ignoring_case(model.textures[i].map_path, m.map_file)) {
                 m.texture_index = static_cast<int>(i);
                 break;
             }

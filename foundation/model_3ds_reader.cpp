@@ -3,13 +3,12 @@
 // length past the parent is cut at the parent's end, and every count and index read from the
 // file is checked against what the chunk and the object really hold.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <memory>
 
 #include "foundation/model_3ds.h"
 #include "foundation/record_bytes.h"
+#include "foundation/text_encoding.h"
+#include "platform/ini_file.h"
 
 namespace {
 
@@ -209,15 +208,8 @@ std::size_t read_faces_3ds(reader& r, const chunk& c, object_3ds& object) {
 }
 
 int find_material(const model_3ds& model, const std::string& name) {
-    for (std::size_t i = 0; i < model.materials.size(); ++i) {
-        const std::string& m = model.materials[i].name;
-        if (m.size() == name.size() &&
-            std::equal(m.begin(), m.end(), name.begin(), [](char x, char y) {
-                return std::tolower(static_cast<unsigned char>(x)) ==
-                       std::tolower(static_cast<unsigned char>(y));
-            }))
-            return static_cast<int>(i);
-    }
+    for (std::size_t i = 0; i < model.materials.size(); ++i)
+        if (equals_ignoring_case(model.materials[i].name, name)) return static_cast<int>(i);
     return static_cast<int>(model.materials.size());
 }
 
@@ -339,17 +331,11 @@ bool read_3ds_model_bytes(model_3ds& model, const unsigned char* data, std::size
 }
 
 bool read_3ds_model(model_3ds& model, const std::string& path) {
-    file_ptr f(std::fopen(path.c_str(), "rb"));
-    if (!f) return false;
-    std::vector<unsigned char> bytes;
-    unsigned char block[65536];
-    for (;;) {
-        const std::size_t got = std::fread(block, 1, sizeof block, f.get());
-        bytes.insert(bytes.end(), block, block + got);
-        if (got < sizeof block) break;
-    }
-    f.reset();
-    if (!read_3ds_model_bytes(model, bytes.data(), bytes.size())) return false;
+    std::string bytes;
+    if (!read_file_bytes(path, bytes)) return false;
+    if (!read_3ds_model_bytes(model, reinterpret_cast<const unsigned char*>(bytes.data()),
+                              bytes.size()))
+        return false;
     model.name = base_name_and_extension(path);
     return true;
 }
