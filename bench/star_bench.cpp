@@ -25,6 +25,7 @@
 #include "foundation/celestial_frames.h"
 #include "foundation/image_buffer.h"
 #include "foundation/math3d.h"
+#include "orion_sky_view.h"
 #include "platform/gl_offscreen.h"
 
 namespace {
@@ -180,41 +181,7 @@ void sky_frame(benchmark::State& state, int label_bits, int mark_mode) {
     settings.star_mark_mode = mark_mode;
     rebuild_star_labels(label_bits, 0, 2);
 
-    view_state v;
-    v.width = width;
-    v.height = height;
-    v.frustum = far_frustum(width, height);
-    v.near_layer = false;
-    v.pixel_angle = pixel_angle(width, height);
-    v.text_size = 1.2f * config.text_size;
-    v.language = 2;
-
-    const double degree = 3.14159265358979323846 / 180.0;
-    const vec3d ahead = mat3d_mul_vec3d(
-        celestial_frames().eq_to_ecl,
-        {std::cos(84 * degree), std::sin(84 * degree), 0});  // Orion's belt, RA 5.6 h
-    const vec3d north = mat3d_mul_vec3d(celestial_frames().eq_to_ecl, {0, 0, 1});
-    const vec3d z = scale_vec3d(ahead, -1);
-    const vec3d x = normalize_vec3d({north.y * z.z - north.z * z.y, north.z * z.x - north.x * z.z,
-                                     north.x * z.y - north.y * z.x});
-    const vec3d y{z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x};
-    const vec3d rows[3] = {x, y, z};
-    const double radius = config.far_z * 0.5;
-    double m[16] = {};
-    for (int r = 0; r < 3; ++r) {
-        m[r] = rows[r].x * radius;
-        m[4 + r] = rows[r].y * radius;
-        m[8 + r] = rows[r].z * radius;
-    }
-    m[15] = 1;
-
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(v.frustum.left, v.frustum.right, v.frustum.bottom, v.frustum.top, v.frustum.near,
-              v.frustum.far);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixd(m);
+    const view_state v = orion_sky_view(width, height);
     glClearColor(0, 0, 0, 1);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -17,6 +17,7 @@
 #include "deep_sky/star_colours.h"
 #include "foundation/math3d.h"
 #include "foundation/record_bytes.h"
+#include "three_star_table.h"
 
 namespace {
 
@@ -72,31 +73,7 @@ TEST(constellation_fades, uma_ori_and_cen_keep_their_stick_figures_at_any_distan
     }
 }
 
-class stick_figures : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        saved_table = star_table;
-        saved_index = hip_index;
-        star_table.clear();
-        hip_index.clear();
-        add(1, {10, 0, 0});
-        add(2, {0, 20, 0});
-        add(3, {0, 0, -30});
-    }
-    void TearDown() override {
-        star_table = saved_table;
-        hip_index = saved_index;
-    }
-    void add(std::int32_t hip, const vec3d& position) {
-        star_record s;
-        s.hip = hip;
-        s.position = position;
-        hip_index[hip] = star_table.size();
-        star_table.push_back(s);
-    }
-    std::vector<star_record> saved_table;
-    std::map<std::int32_t, std::size_t> saved_index;
-};
+using stick_figures = three_star_table;
 
 void expect_point(const vec3d& got, const vec3d& want) {
     EXPECT_NEAR(got.x, want.x, 1e-9);

@@ -12,34 +12,18 @@
 #include "deep_sky/constellations.h"
 #include "deep_sky/star_brightness.h"
 #include "deep_sky/star_catalogue.h"
+#include "three_star_table.h"
 
 namespace {
 
-class stick_figure_batches : public ::testing::Test {
+class stick_figure_batches : public three_star_table {
   public:
     void SetUp() override {
-        saved_table = star_table;
-        saved_index = hip_index;
-        star_table.clear();
-        hip_index.clear();
-        add(1, {10, 0, 0});
-        add(2, {0, 20, 0});
-        add(3, {0, 0, -30});
+        three_star_table::SetUp();
         add(4, {5, 5, 5});
         list.resize(2);
         list[0].stick_lines = {{1, 2, 3}, {3, 999, 1}};
         list[1].stick_lines = {{omega_centauri_stick_point, 2}, {4}};
-    }
-    void TearDown() override {
-        star_table = saved_table;
-        hip_index = saved_index;
-    }
-    void add(std::int32_t hip, const vec3d& position) {
-        star_record s;
-        s.hip = hip;
-        s.position = position;
-        hip_index[hip] = star_table.size();
-        star_table.push_back(s);
     }
     // Constellation by constellation, strip by strip, the floats of stick_figure_strips.
     void expect_matches(const vec3d& camera, double radius, bool in_space) {
@@ -60,8 +44,6 @@ class stick_figure_batches : public ::testing::Test {
             }
         }
     }
-    std::vector<star_record> saved_table;
-    std::map<std::int32_t, std::size_t> saved_index;
     std::vector<constellation_record> list;
     stick_figure_batch batch;
 };

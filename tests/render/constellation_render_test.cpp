@@ -121,13 +121,7 @@ class constellation_render : public ::testing::Test {
         constellation_list = {orion_record()};
         constellation_figure_list = {ring_figure(84.0, -1.2, 6.0)};
         radius = config.far_z * 0.5;
-        view.width = harness.width;
-        view.height = harness.height;
-        view.frustum = far_frustum(view.width, view.height);
-        view.near_layer = false;
-        view.pixel_angle = pixel_angle(view.width, view.height);
-        view.text_size = 1.2f * config.text_size;
-        view.language = language_english;
+        view = english_sky_view(harness.width, harness.height);
         gl_drawer = gl_text_drawer();
         saved_drawer = text_font.drawer;
         text_font.drawer = gl_drawer;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "core/configuration.h"
+#include "core/view_camera.h"
+#include "deep_sky/star_catalogue.h"
 #include "foundation/outline_font.h"
 #include "render_harness.h"
 
@@ -46,4 +49,15 @@ void forget_glyph_lists(outline_font& font) {
         cache->glyphs.clear();
     }
     reset_glyph_atlas(label_atlas());
+}
+
+view_state english_sky_view(int width, int height) {
+    view_state v;
+    v.width = width;
+    v.height = height;
+    set_far_frustum(v);
+    v.pixel_angle = pixel_angle(width, height);
+    v.text_size = 1.2f * config.text_size;
+    v.language = language_english;
+    return v;
 }

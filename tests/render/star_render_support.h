@@ -11,6 +11,11 @@ int peak_near(const image_buffer& image, int x, int y, int radius);
 // Pixels of the box whose brightest channel exceeds the threshold; x0..x1, y0..y1 inclusive.
 int lit_pixels(const image_buffer& image, int x0, int y0, int x1, int y1, int threshold);
 
+struct view_state;
+// The sky pass's view of a width x height frame in English: far frustum, text at the program's
+// size.
+view_state english_sky_view(int width, int height);
+
 struct outline_font;
 // Deletes the glyph display lists the font made in the current context and forgets its glyphs,
 // so that a later context does not call list numbers that are not its own.

@@ -114,18 +114,12 @@ class star_sky_render : public ::testing::Test {
         const vec3d north = mat3d_mul_vec3d(celestial_frames().eq_to_ecl, {0, 0, 1});
         rotation = looking_along(belt, north);
         radius = config.far_z * 0.5;
-        view.width = harness.width;
-        view.height = harness.height;
+        view = english_sky_view(harness.width, harness.height);
         // A lens of half the field, so that the belt's stars lie well apart.
-        view.frustum = far_frustum(view.width, view.height);
         view.frustum.left *= 0.5f;
         view.frustum.right *= 0.5f;
         view.frustum.bottom *= 0.5f;
         view.frustum.top *= 0.5f;
-        view.near_layer = false;
-        view.pixel_angle = pixel_angle(view.width, view.height);
-        view.text_size = 1.2f * config.text_size;
-        view.language = 2;
 
         text_font.drawer = gl_text_drawer();
     }

@@ -58,13 +58,7 @@ class star_tiles_render : public ::testing::Test {
         ASSERT_GE(star_table.size(), 100000u);
         if (read_star_names(std::string(dir) + "/star_names_HIP.dat")) link_star_names();
         text_font.drawer = gl_text_drawer();
-        view.width = harness.width;
-        view.height = harness.height;
-        view.frustum = far_frustum(view.width, view.height);
-        view.near_layer = false;
-        view.pixel_angle = pixel_angle(view.width, view.height);
-        view.text_size = 1.2f * config.text_size;
-        view.language = 2;
+        view = english_sky_view(harness.width, harness.height);
         radius = config.far_z * 0.5;
     }
     void TearDown() override {

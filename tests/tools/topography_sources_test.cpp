@@ -9,12 +9,13 @@
 namespace {
 
 // A made-up MEGDR of 1 pixel a degree: heights 10 x (latitude row) + (longitude column) / 10.
-std::string label_text(const char* type = "MSB_INTEGER", int lines = 180) {
+std::string label_text(const char* type = "MSB_INTEGER", int lines = 180,
+                       const char* bits = "16") {
     return "PDS_VERSION_ID = PDS3\r\n^IMAGE = \"MEGT90N000AB.IMG\"\r\nOBJECT = IMAGE\r\n"
            "  LINES = " +
            std::to_string(lines) +
            "\r\n  LINE_SAMPLES = 360\r\n  SAMPLE_TYPE = " + type +
-           "\r\n  SAMPLE_BITS = 16\r\n  UNIT = METER\r\nEND_OBJECT = IMAGE\r\n"
+           "\r\n  SAMPLE_BITS = " + bits + "\r\n  UNIT = METER\r\nEND_OBJECT = IMAGE\r\n"
            "OBJECT = IMAGE_MAP_PROJECTION\r\n  MAP_RESOLUTION = 1.0 <PIXEL/DEGREE>\r\n"
            "  MAXIMUM_LATITUDE = 90.000000 <DEGREE>\r\n  MINIMUM_LATITUDE = -90.000000 <DEGREE>\r\n"
            "  WESTERNMOST_LONGITUDE = 0.000000 <DEGREE>\r\n"
@@ -93,6 +94,9 @@ TEST(topography_sources, megdr_refuses_labels_and_images_that_disagree) {
     std::string error;
     EXPECT_FALSE(parse_megdr_label(label_text("IEEE_REAL"), label, error));
     EXPECT_FALSE(parse_megdr_label("OBJECT = IMAGE\nEND_OBJECT = IMAGE\n", label, error));
+    // Sample sizes other than 16 bits, those beyond any int among them.
+    for (const char* bits : {"8", "16.5", "1e30", "-1e30"})
+        EXPECT_FALSE(parse_megdr_label(label_text("MSB_INTEGER", 180, bits), label, error)) << bits;
     ASSERT_TRUE(parse_megdr_label(label_text("MSB_INTEGER", 170), label, error));
     height_grid grid;
     EXPECT_FALSE(read_megdr_grid(label, image_bytes(true), grid, error));  // 170 lines at 1/degree

@@ -201,13 +201,14 @@ bool parse_megdr_label(const std::string& text, megdr_label& label, std::string&
         error = "the label gives no image size";
         return false;
     }
-    label.lines = static_cast<int>(lines);
-    label.line_samples = static_cast<int>(samples);
-    label.sample_bits = static_cast<int>(bits);
-    if (label.sample_bits != 16) {
+    // Compared before the cast: a value out of int's range has no int to become.
+    if (bits != 16) {
         error = "only 16-bit samples are read";
         return false;
     }
+    label.lines = static_cast<int>(lines);
+    label.line_samples = static_cast<int>(samples);
+    label.sample_bits = 16;
     if (sample_type == "MSB_INTEGER" || sample_type == "SUN_INTEGER" || sample_type == "INTEGER")
         label.big_endian = true;
     else if (sample_type == "LSB_INTEGER" || sample_type == "PC_INTEGER")

@@ -23,28 +23,6 @@ bool marked(int menu_number, int row) {
     return c && c->checked;
 }
 
-std::function<void(bool)> bit_setter(std::atomic<int>& bits, int mask) {
-    return [&bits, mask](bool on) { bits.store(on ? bits.load() | mask : bits.load() & ~mask); };
-}
-std::function<bool()> bit_reader(const std::atomic<int>& bits, int mask) {
-    return [&bits, mask] { return (bits.load() & mask) != 0; };
-}
-std::function<void(bool)> flag_setter(std::atomic<bool>& flag) {
-    return [&flag](bool on) { flag.store(on); };
-}
-std::function<bool()> flag_reader(const std::atomic<bool>& flag) {
-    return [&flag] { return flag.load(); };
-}
-std::function<void(bool)> body_setter(int group, int mask) {
-    return [group, mask](bool on) {
-        const int v = body_display_flags_value(group);
-        set_body_display_flags_value(group, on ? v | mask : v & ~mask);
-    };
-}
-std::function<bool()> body_reader(int group, int mask) {
-    return [group, mask] { return body_display_flag_set(group, mask); };
-}
-
 struct check_row {
     int id;
     int menu_number;
@@ -53,69 +31,66 @@ struct check_row {
     std::function<bool()> get;
 };
 
+check_row bit_row(int id, int menu_number, int row, std::atomic<int>& bits, int mask) {
+    return {id, menu_number, row,
+            [&bits, mask](bool on) { bits.store(on ? bits.load() | mask : bits.load() & ~mask); },
+            [&bits, mask] { return (bits.load() & mask) != 0; }};
+}
+check_row flag_row(int id, int menu_number, int row, std::atomic<bool>& flag) {
+    return {id, menu_number, row, [&flag](bool on) { flag.store(on); },
+            [&flag] { return flag.load(); }};
+}
+check_row body_row(int id, int menu_number, int row, int group, int mask) {
+    return {id, menu_number, row,
+            [group, mask](bool on) {
+                const int v = body_display_flags_value(group);
+                set_body_display_flags_value(group, on ? v | mask : v & ~mask);
+            },
+            [group, mask] { return body_display_flag_set(group, mask); }};
+}
+
 std::vector<check_row> check_rows() {
     display_settings& s = settings;
     std::vector<check_row> rows;
     for (int i = 0; i < 4; ++i)
-        rows.push_back({i, menu_constellations, i, bit_setter(s.constellation_display_bits, 1 << i),
-                        bit_reader(s.constellation_display_bits, 1 << i)});
+        rows.push_back(bit_row(i, menu_constellations, i, s.constellation_display_bits, 1 << i));
     for (int i = 0; i < 6; ++i)
-        rows.push_back({4 + i, menu_stars, i, bit_setter(s.star_display_bits, 1 << i),
-                        bit_reader(s.star_display_bits, 1 << i)});
+        rows.push_back(bit_row(4 + i, menu_stars, i, s.star_display_bits, 1 << i));
     const int planet_bits[] = {1, 2, 4, 16, 32, 64};
     const int planet_ids[] = {11, 12, 13, 14, 16, 17};
     const int planet_rows[] = {0, 1, 2, 3, 5, 6};
     for (int i = 0; i < 6; ++i)
-        rows.push_back({planet_ids[i], menu_planets, planet_rows[i], body_setter(0, planet_bits[i]),
-                        body_reader(0, planet_bits[i])});
+        rows.push_back(body_row(planet_ids[i], menu_planets, planet_rows[i], 0, planet_bits[i]));
     const int group_menus[] = {menu_satellites, menu_minor_planets, menu_tnos};
     for (int g = 1; g <= 3; ++g)
         for (int i = 0; i < 4; ++i)
-            rows.push_back({21 + 4 * (g - 1) + i, group_menus[g - 1], i, body_setter(g, 1 << i),
-                            body_reader(g, 1 << i)});
-    rows.push_back(
-        {33, menu_tnos, 4, flag_setter(s.oort_cloud_shown), flag_reader(s.oort_cloud_shown)});
-    rows.push_back(
-        {34, menu_moon_shadow, 0, bit_setter(s.eclipse_bits, 1), bit_reader(s.eclipse_bits, 1)});
-    rows.push_back(
-        {35, menu_moon_shadow, 1, bit_setter(s.eclipse_bits, 2), bit_reader(s.eclipse_bits, 2)});
+            rows.push_back(body_row(21 + 4 * (g - 1) + i, group_menus[g - 1], i, g, 1 << i));
+    rows.push_back(flag_row(33, menu_tnos, 4, s.oort_cloud_shown));
+    rows.push_back(bit_row(34, menu_moon_shadow, 0, s.eclipse_bits, 1));
+    rows.push_back(bit_row(35, menu_moon_shadow, 1, s.eclipse_bits, 2));
     for (int i = 0; i < 5; ++i)
-        rows.push_back({41 + i, menu_galaxies, i, bit_setter(s.galaxy_display_bits, 1 << i),
-                        bit_reader(s.galaxy_display_bits, 1 << i)});
-    rows.push_back({46, menu_galaxies, 5, flag_setter(s.virgo_mark), flag_reader(s.virgo_mark)});
-    rows.push_back({47, menu_grid, 0, flag_setter(s.equatorial_grid_shown),
-                    flag_reader(s.equatorial_grid_shown)});
-    rows.push_back(
-        {48, menu_grid, 1, flag_setter(s.ecliptic_shown), flag_reader(s.ecliptic_shown)});
-    rows.push_back({49, menu_grid, 2, flag_setter(s.horizontal_grid_shown),
-                    flag_reader(s.horizontal_grid_shown)});
-    rows.push_back(
-        {50, menu_grid, 3, flag_setter(s.galactic_grid_shown), flag_reader(s.galactic_grid_shown)});
-    rows.push_back(
-        {51, menu_grid, 4, bit_setter(s.scale_line_bits, 1), bit_reader(s.scale_line_bits, 1)});
-    rows.push_back(
-        {52, menu_grid, 5, bit_setter(s.scale_line_bits, 2), bit_reader(s.scale_line_bits, 2)});
-    rows.push_back(
-        {53, menu_display_settings, 9, flag_setter(s.ngc_shown), flag_reader(s.ngc_shown)});
-    rows.push_back({54, menu_time, 0, flag_setter(s.date_shown), flag_reader(s.date_shown)});
-    rows.push_back({56, menu_time, 3, flag_setter(s.realtime_mode), flag_reader(s.realtime_mode)});
-    rows.push_back({62, menu_system, 5, flag_setter(s.title_shown), flag_reader(s.title_shown)});
-    rows.push_back(
-        {63, menu_system, 6, flag_setter(s.version_info_shown), flag_reader(s.version_info_shown)});
-    rows.push_back(
-        {64, menu_system, 7, flag_setter(s.debug_info_shown), flag_reader(s.debug_info_shown)});
-    rows.push_back({65, menu_display_settings, 14, flag_setter(s.view_info_shown),
-                    flag_reader(s.view_info_shown)});
-    rows.push_back(
-        {66, menu_system, 8, flag_setter(s.right_eye_only), flag_reader(s.right_eye_only)});
-    rows.push_back({67, menu_path_settings, 0, flag_setter(s.path_info_shown),
-                    flag_reader(s.path_info_shown)});
-    rows.push_back(
-        {69, menu_system, 4, flag_setter(s.subtitles_shown), flag_reader(s.subtitles_shown)});
-    rows.push_back(
-        {70, menu_display_settings, 12, flag_setter(s.headlight_on), flag_reader(s.headlight_on)});
-    rows.push_back({71, menu_display_settings, 13, flag_setter(s.surface_pointer_shown),
-                    flag_reader(s.surface_pointer_shown)});
+        rows.push_back(bit_row(41 + i, menu_galaxies, i, s.galaxy_display_bits, 1 << i));
+    rows.insert(rows.end(), {
+                                flag_row(46, menu_galaxies, 5, s.virgo_mark),
+                                flag_row(47, menu_grid, 0, s.equatorial_grid_shown),
+                                flag_row(48, menu_grid, 1, s.ecliptic_shown),
+                                flag_row(49, menu_grid, 2, s.horizontal_grid_shown),
+                                flag_row(50, menu_grid, 3, s.galactic_grid_shown),
+                                bit_row(51, menu_grid, 4, s.scale_line_bits, 1),
+                                bit_row(52, menu_grid, 5, s.scale_line_bits, 2),
+                                flag_row(53, menu_display_settings, 9, s.ngc_shown),
+                                flag_row(54, menu_time, 0, s.date_shown),
+                                flag_row(56, menu_time, 3, s.realtime_mode),
+                                flag_row(62, menu_system, 5, s.title_shown),
+                                flag_row(63, menu_system, 6, s.version_info_shown),
+                                flag_row(64, menu_system, 7, s.debug_info_shown),
+                                flag_row(65, menu_display_settings, 14, s.view_info_shown),
+                                flag_row(66, menu_system, 8, s.right_eye_only),
+                                flag_row(67, menu_path_settings, 0, s.path_info_shown),
+                                flag_row(69, menu_system, 4, s.subtitles_shown),
+                                flag_row(70, menu_display_settings, 12, s.headlight_on),
+                                flag_row(71, menu_display_settings, 13, s.surface_pointer_shown),
+                            });
     return rows;
 }
 
@@ -161,24 +136,22 @@ struct option_row {
     std::function<int()> get;
 };
 
+option_row setting_option(int menu_number, std::atomic<int>& value) {
+    return {menu_number, [&value](int v) { value.store(v); }, [&value] { return value.load(); }};
+}
+
 TEST_F(menu_sync_test, option_menus_select_the_entry_of_their_setting_and_set_it) {
     display_settings& s = settings;
     const option_row rows[] = {
-        {menu_mark, [&](int v) { s.star_mark_mode.store(v); },
-         [&] { return s.star_mark_mode.load(); }},
-        {menu_atmosphere, [&](int v) { s.atmosphere_mode.store(v); },
-         [&] { return s.atmosphere_mode.load(); }},
-        {menu_zoom_rate, [&](int v) { s.magnification_index.store(v); },
-         [&] { return s.magnification_index.load(); }},
-        {menu_topography, [&](int v) { s.topography_index.store(v); },
-         [&] { return s.topography_index.load(); }},
+        setting_option(menu_mark, s.star_mark_mode),
+        setting_option(menu_atmosphere, s.atmosphere_mode),
+        setting_option(menu_zoom_rate, s.magnification_index),
+        setting_option(menu_topography, s.topography_index),
         {menu_landing_mode, [&](int v) { s.landing_mode.store(v); }, [] { return landing_mode(); }},
-        {menu_milky_way, [&](int v) { s.milky_way_mode.store(v); },
-         [&] { return s.milky_way_mode.load(); }},
-        {menu_time_step, [&](int v) { s.time_step.store(v); }, [&] { return s.time_step.load(); }},
+        setting_option(menu_milky_way, s.milky_way_mode),
+        setting_option(menu_time_step, s.time_step),
         {menu_language, [](int v) { config.ui_language = v; }, [] { return config.ui_language; }},
-        {menu_select_program, [&](int v) { s.presentation_program.store(v); },
-         [&] { return s.presentation_program.load(); }},
+        setting_option(menu_select_program, s.presentation_program),
         {menu_text_size, [](int v) { config.text_size = text_size_preset(v); },
          [] {
              for (int i = 0; i < text_size_preset_count; ++i)
