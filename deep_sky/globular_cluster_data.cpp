@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "foundation/celestial_frames.h"
@@ -159,13 +160,15 @@ cluster_model_plan plan_cluster_model(double d, float pixel_angle) {
     }
     // At 30000 pc a is 0 and no stride brings a point up to 0.03.
     if (!(a > 0)) return plan;
-    int n = 1;
-    while (alpha < 0.03) {
-        alpha += a;
-        ++n;
+    // Just inside 30000 pc a is tiny: the steps are counted, not added one at a time.
+    double steps = 0;
+    if (alpha < 0.03) {
+        steps = std::ceil((0.03 - alpha) / a);
+        if (alpha + steps * a < 0.03) ++steps;
     }
-    plan.alpha = static_cast<float>(alpha);
-    plan.stride = n;
+    plan.alpha = static_cast<float>(alpha + steps * a);
+    plan.stride = steps < std::numeric_limits<int>::max() - 1 ? static_cast<int>(steps) + 1
+                                                              : std::numeric_limits<int>::max();
     return plan;
 }
 

@@ -141,6 +141,11 @@ TEST(cluster_model_plan, alpha_and_stride_by_view_distance) {
     const cluster_model_plan far = plan_cluster_model(2000, 0.0005f);
     EXPECT_GT(far.stride, 1);
     EXPECT_GE(far.alpha, 0.03f);
+    // Just inside 30000 pc each point adds almost nothing: the stride is still found at once.
+    const cluster_model_plan edge = plan_cluster_model(29999.999999, 0.0005f);
+    EXPECT_GT(edge.stride, 1000000);
+    EXPECT_GE(edge.alpha, 0.03f);
+    EXPECT_LT(edge.alpha, 0.031f);
 }
 
 TEST(cluster_layer, fade_and_single_point_alpha) {
