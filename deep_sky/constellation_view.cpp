@@ -10,19 +10,7 @@
 #include "deep_sky/star_catalogue.h"
 #include "deep_sky/star_colours.h"
 #include "foundation/math3d.h"
-
-namespace {
-
-bool same_letters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-}  // namespace
+#include "platform/ini_file.h"
 
 double constellation_fade(double d) {
     const double start = constellation_fade_start(), end = constellation_fade_end();
@@ -41,8 +29,8 @@ constellation_layer_look faded_layer_look(bool in_space, double anchor_from_sun_
 }
 
 bool constellation_always_shown(std::string_view abbreviation) {
-    return same_letters(abbreviation, "UMa") || same_letters(abbreviation, "Ori") ||
-           same_letters(abbreviation, "Cen");
+    return equals_ignoring_case(abbreviation, "UMa") || equals_ignoring_case(abbreviation, "Ori") ||
+           equals_ignoring_case(abbreviation, "Cen");
 }
 
 float stick_figure_alpha(std::string_view abbreviation, double b) {

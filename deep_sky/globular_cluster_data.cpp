@@ -11,6 +11,7 @@
 #include "foundation/celestial_frames.h"
 #include "foundation/colour.h"
 #include "foundation/math3d.h"
+#include "platform/ini_file.h"
 #include "foundation/random.h"
 #include "foundation/record_bytes.h"
 
@@ -37,14 +38,6 @@ void set_max_scaled_colour(float out[3], float temperature) {
     out[2] = s.z;
 }
 
-bool same_name(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) !=
-            std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
 }  // namespace
 
 globular_cluster decode_globular_cluster(const unsigned char* r) {
@@ -55,9 +48,9 @@ globular_cluster decode_globular_cluster(const unsigned char* r) {
     for (int i = 0; i < 7; ++i) *fields[i] = get_le_f32(r + 12 + 4 * i);
     g.position = equatorial_to_scene(g.ra, g.dec, g.distance);
     set_max_scaled_colour(g.colour, cluster_temperature(g.b_v));
-    if (same_name(g.name, "NGC 6205"))
+    if (equals_ignoring_case(g.name, "NGC 6205"))
         g.kind = 1;
-    else if (same_name(g.name, "NGC 5139"))
+    else if (equals_ignoring_case(g.name, "NGC 5139"))
         g.kind = 2;
     return g;
 }
