@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <atomic>
+#include <optional>
 
 #include "core/configuration.h"
 #include "app/control_commands.h"
@@ -302,7 +303,11 @@ void paint_video_borders(int left, int top, int width, int height) {
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
 }
 
-int standalone_window_proc(const window_message& message) {
+namespace {
+
+// The messages both window procedures answer alike; redraw is each one's way of asking for a
+// frame. Nothing for a message the procedure answers itself.
+std::optional<int> shared_window_message(const window_message& message, void (*redraw)()) {
     if (handle_mouse(message)) return 0;
     switch (message.kind) {
         case window_message_kind::create:
@@ -311,31 +316,15 @@ int standalone_window_proc(const window_message& message) {
         case window_message_kind::destroy:
             on_window_destroy();
             return 0;
-        case window_message_kind::size:
-            if (message.state == 0)
-                restore_window_placement();
-            else if (message.state == 2)
-                window_flags.maximized = true;
-            on_window_resize();
-            return 0;
         case window_message_kind::activate:
             on_activate(message.active);
-            return 0;
-        case window_message_kind::paint:
-            present_frame();
             return 0;
         case window_message_kind::key_down:
             if (keyboard_command(message.key)) return default_window_procedure(message);
             return 0;
-        case window_message_kind::sys_key_down:
-            if (message.key == '\r') {
-                toggle_full_screen(!window_flags.full_screen);
-                return 0;
-            }
-            return default_window_procedure(message);
         case window_message_kind::command:
             if (dispatch_menu_command(message.id)) {
-                invalidate_main_window();
+                redraw();
                 return 0;
             }
             return default_window_procedure(message);
@@ -344,8 +333,37 @@ int standalone_window_proc(const window_message& message) {
             return default_window_procedure(message);
         case window_message_kind::middle_up:
             take_off_or_land();
-            invalidate_main_window();
+            redraw();
             return 0;
+        case window_message_kind::user_player:
+            drain_player_events();
+            return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+int standalone_window_proc(const window_message& message) {
+    if (const auto shared = shared_window_message(message, invalidate_main_window)) return *shared;
+    switch (message.kind) {
+        case window_message_kind::size:
+            if (message.state == 0)
+                restore_window_placement();
+            else if (message.state == 2)
+                window_flags.maximized = true;
+            on_window_resize();
+            return 0;
+        case window_message_kind::paint:
+            present_frame();
+            return 0;
+        case window_message_kind::sys_key_down:
+            if (message.key == '\r') {
+                toggle_full_screen(!window_flags.full_screen);
+                return 0;
+            }
+            return default_window_procedure(message);
         case window_message_kind::sizing:
             window_flags.sizing = true;
             return 0;
@@ -355,47 +373,19 @@ int standalone_window_proc(const window_message& message) {
                 invalidate_main_window();
             }
             return 0;
-        case window_message_kind::user_player:
-            drain_player_events();
-            return 0;
         default:
             return default_window_procedure(message);
     }
 }
 
 int network_window_proc(const window_message& message) {
-    if (handle_mouse(message)) return 0;
+    if (const auto shared = shared_window_message(message, request_redraw)) return *shared;
     switch (message.kind) {
-        case window_message_kind::create:
-            on_window_create();
-            return 0;
-        case window_message_kind::destroy:
-            on_window_destroy();
-            return 0;
         case window_message_kind::size:
             on_node_window_resize();
             return 0;
-        case window_message_kind::activate:
-            on_activate(message.active);
-            return 0;
         case window_message_kind::paint:
             // A network window draws only on the draw request.
-            request_redraw();
-            return 0;
-        case window_message_kind::key_down:
-            if (keyboard_command(message.key)) return default_window_procedure(message);
-            return 0;
-        case window_message_kind::command:
-            if (dispatch_menu_command(message.id)) {
-                request_redraw();
-                return 0;
-            }
-            return default_window_procedure(message);
-        case window_message_kind::init_menu_popup:
-            update_menu_checks();
-            return default_window_procedure(message);
-        case window_message_kind::middle_up:
-            take_off_or_land();
             request_redraw();
             return 0;
         case window_message_kind::set_cursor:
@@ -404,9 +394,6 @@ int network_window_proc(const window_message& message) {
                 return 0;
             }
             return default_window_procedure(message);
-        case window_message_kind::user_player:
-            drain_player_events();
-            return 0;
         default:
             return default_window_procedure(message);
     }

@@ -123,7 +123,7 @@ int held_byte_setting(int id, int received) {
             return s.interaction_mode.load() == 4;
         case byte_title_page:
             return s.title_page.load();
-        case 44: {
+        case byte_menu_cursor: {
             // The cursor this display machine's menu holds; -1 with nothing open.
             const menu* top = top_menu();
             return top ? top->cursor : -1;

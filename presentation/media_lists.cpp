@@ -38,6 +38,19 @@ int kind_of_letter(char c) {
     }
 }
 
+// A list file named in a list stays in the media directory: no root, drive or ".." part.
+bool stays_in_directory(const std::string& word) {
+    if (word.empty() || word[0] == '/' || word[0] == '\\' || word.find(':') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = word.find_first_of("/\\", start);
+        if (word.compare(start, end - start, "..") == 0) return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 media_line_verdict parse_media_list_line(const std::string& line, const std::string& directory,
@@ -52,6 +65,7 @@ media_line_verdict parse_media_list_line(const std::string& line, const std::str
         w[2].size() > media_kind_word_limit || w[3].size() > media_text_limit ||
         w[4].size() > media_text_limit)
         return media_line_verdict::too_long;
+    if (!stays_in_directory(w[0]) || !stays_in_directory(w[1])) return media_line_verdict::skipped;
     entry.list_file = directory + w[0];
     entry.list_file_2 = directory + w[1];
     entry.kind = kind;

@@ -33,7 +33,8 @@ enum class media_line_verdict { entry, skipped, too_long };
 
 // One line of a media list: five words (list file, second list file, kind, title, caption),
 // the kind by its first letter (A audio, I framed image, M movie, P full-screen picture, any
-// case). Fewer words or another letter: skipped; a word past its limit: too_long.
+// case). Fewer words, another letter or a list file outside the directory (rooted, or with a
+// ".." part): skipped; a word past its limit: too_long.
 media_line_verdict parse_media_list_line(const std::string& line, const std::string& directory,
                                          media_entry& entry);
 

@@ -149,13 +149,9 @@ void apply_title_page(int page) {
 
 bool load_credit_script(const std::string& name, text_object& object) {
     clear_text_object(object);
-    std::FILE* file = open_data_file(data_directory(data_dir_title), name, "rb");
-    if (!file) return false;  // a missing roll is left out
+    const std::string path = data_file_path(data_directory(data_dir_title), name);
     std::string bytes;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    std::fclose(file);
+    if (path.empty() || !read_file_bytes(path, bytes)) return false;  // a missing roll is left out
     const std::string text = text_to_utf8(bytes);
     std::size_t cursor = 0;
     if (!parse_markup(object, text, cursor)) {

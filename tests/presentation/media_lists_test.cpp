@@ -50,6 +50,14 @@ TEST(media_list_line, kind_letter_word_count_and_limits_decide) {
         {"a.txt b.txt Movieeeeeeeeeeeeeeeee E c", media_line_verdict::too_long, 0},
         {std::string(254, 'f') + " b.txt Movie E c", media_line_verdict::too_long, 0},
         {"a.txt b.txt Movie E " + std::string(600, 'c'), media_line_verdict::too_long, 0},
+        {"sub/a.txt b.txt Movie E c", media_line_verdict::entry, media_movie},
+        {"..a.txt b.txt Movie E c", media_line_verdict::entry, media_movie},
+        {"../a.txt b.txt Movie E c", media_line_verdict::skipped, 0},
+        {"a.txt sub/../../b.txt Movie E c", media_line_verdict::skipped, 0},
+        {"a.txt ..\\b.txt Movie E c", media_line_verdict::skipped, 0},
+        {"a.txt .. Movie E c", media_line_verdict::skipped, 0},
+        {"/etc/a.txt b.txt Movie E c", media_line_verdict::skipped, 0},
+        {"C:a.txt b.txt Movie E c", media_line_verdict::skipped, 0},
     };
     for (const row& r : rows) {
         media_entry e;
