@@ -1,6 +1,7 @@
 #include "presentation/overlay_texts.h"
 #include "foundation/units.h"
 
+#include <iterator>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -37,7 +38,7 @@ const char* in_language(const bilingual_label& label, int language) {
     return language == 2 ? label.english : label.japanese;
 }
 
-constexpr bilingual_label time_step_names[10] = {
+constexpr bilingual_label time_step_names[] = {
     {"１０秒", "10 sec."},  {"１分", "1 min."},       {"１０分", "10 min."}, {"１時間", "1 hour"},
     {"１日", "1 day"},      {"１週間", "1 week"},     {"１ヶ月", "1 month"}, {"１年", "1 year"},
     {"１０年", "10 years"}, {"１００年", "100 years"}};
@@ -84,7 +85,7 @@ japanese_date_fields japanese_date_text(const calendar_time& t, bool real_time) 
 }
 
 std::string time_step_name(int index, int language) {
-    if (index < 0 || index >= 10) return {};
+    if (index < 0 || index >= static_cast<int>(std::size(time_step_names))) return {};
     return in_language(time_step_names[index], language);
 }
 
