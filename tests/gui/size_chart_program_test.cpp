@@ -11,10 +11,11 @@
 namespace {
 
 // Two captures in a row alike and accepted; the last still capture when that never happens.
+// The wait is long enough for the sanitized build, whose frames come several times slower.
 template <typename Test>
 std::optional<picture> settled(Display* display, Window window, Test accept) {
     return capture_when(display, window, accept,
-                        {.timeout = 20s, .interval = 300ms, .tolerance = 0});
+                        {.timeout = 30s, .interval = 300ms, .tolerance = 0});
 }
 
 // Lit runs along the row through the middle of the view (where the charts put their globes).
