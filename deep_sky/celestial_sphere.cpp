@@ -69,6 +69,10 @@ void draw_celestial_sphere(view_state v) {
     const display_settings& f = settings;
     draw("project_stars_on_sphere", v, [&] { project_stars_on_sphere(v); });
     draw("draw_milky_way_background", v, [&] { draw_milky_way_background(v); });
+    // A software rasteriser fills nothing until the drawing is flushed: handing over the
+    // full-sky background here, and the lines and labels before the stars, lets its threads fill
+    // them while this thread goes on submitting. The picture is the same.
+    glFlush();
     const int c = f.constellation_display_bits.load();
     if (c & 0x08)
         draw("draw_constellation_boundaries", v, [&] { draw_constellation_boundaries(v); });
@@ -94,6 +98,7 @@ void draw_celestial_sphere(view_state v) {
         if (c & 0x01) draw("draw_constellation_names", v, [&] { draw_constellation_names(v); });
     }
     draw("draw_star_labels_on_sphere", v, [&] { draw_star_labels_on_sphere(v); });
+    glFlush();
     if (f.star_display_bits.load() & 0x01)
         draw("draw_stars_on_sphere", v, [&] { draw_stars_on_sphere(v); });
     if (ground) glDisable(GL_CLIP_PLANE1);
