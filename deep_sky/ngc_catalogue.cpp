@@ -1,11 +1,20 @@
 #include "deep_sky/ngc_catalogue.h"
 
 #include <array>
+#include <atomic>
 
 #include "deep_sky/ngc_format.h"
 #include "foundation/text_encoding.h"
 
 std::map<std::int16_t, ngc_object> ngc_map;
+
+namespace {
+std::atomic<std::uint32_t> generation{0};
+}
+
+void ngc_catalogue_changed() { ++generation; }
+
+std::uint32_t ngc_catalogue_generation() { return generation.load(); }
 
 int read_ngc_record(std::FILE* file, ngc_object& object) {
     std::array<unsigned char, ngc_record_size> bytes{};
@@ -27,6 +36,7 @@ int read_ngc_record(std::FILE* file, ngc_object& object) {
 
 bool read_ngc_catalogue(std::FILE* file) {
     ngc_map.clear();
+    ngc_catalogue_changed();
     if (!file) return false;
     ngc_object object;
     while (read_ngc_record(file, object) == ngc_record_read) {
@@ -38,6 +48,7 @@ bool read_ngc_catalogue(std::FILE* file) {
 
 bool read_ngc_names(std::FILE* file) {
     if (!file) return false;
+    ngc_catalogue_changed();
     std::string line;
     while (read_raw_line(file, line)) {
         ngc_name entry;

@@ -23,6 +23,12 @@ struct ngc_object {
 // Number -> object; NGC objects only. Filled once at start-up.
 extern std::map<std::int16_t, ngc_object> ngc_map;
 
+// Whoever changes the map after the readers (a test, say) calls this, so that the layer's list of
+// named objects is made again; the readers call it themselves.
+void ngc_catalogue_changed();
+// Counts the changes: the layer keeps what it made from the map while this stays the same.
+std::uint32_t ngc_catalogue_generation();
+
 enum ngc_read_result : int { ngc_record_read = 0, ngc_end_of_file = 2 };
 
 // Reads one whole 21-byte record and clears the name. A record cut short by the end of the file

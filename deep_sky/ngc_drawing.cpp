@@ -72,7 +72,7 @@ const label_entry& entry_for(std::size_t i, const ngc_object* object) {
 }  // namespace
 
 void draw_ngc_labels(const view_state& v) {
-    const std::vector<const ngc_object*> named = named_ngc_objects();
+    const std::vector<const ngc_object*>& named = named_ngc_objects();
     if (named.empty()) return;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_COLOR_BUFFER_BIT);
     glDisable(GL_TEXTURE_2D);

@@ -12,9 +12,16 @@ vec3d ngc_sky_direction(float ra_deg, float dec_deg) {
     return scale_vec3d(mat3d_mul_vec3d(celestial_frames().eq_to_ecl, eq), ngc_sphere);
 }
 
-std::vector<const ngc_object*> named_ngc_objects() {
-    std::vector<const ngc_object*> named;
+const std::vector<const ngc_object*>& named_ngc_objects() {
+    // Walking the whole map each frame cost a quarter of a millisecond; a few hundred are named.
+    static std::vector<const ngc_object*> named;
+    static std::uint32_t made_at = 0;
+    static bool made = false;
+    if (made && made_at == ngc_catalogue_generation()) return named;
+    named.clear();
     for (const auto& [number, object] : ngc_map)
         if (!object.name.empty()) named.push_back(&object);
+    made_at = ngc_catalogue_generation();
+    made = true;
     return named;
 }

@@ -11,5 +11,6 @@ inline constexpr double ngc_sphere = 0.9955;
 // The scene-frame direction of J2000 equatorial degrees, of length ngc_sphere.
 vec3d ngc_sky_direction(float ra_deg, float dec_deg);
 
-// The objects of the map that have a name, in increasing number.
-std::vector<const ngc_object*> named_ngc_objects();
+// The objects of the map that have a name, in increasing number; made again only when the
+// catalogue changed (ngc_catalogue_changed).
+const std::vector<const ngc_object*>& named_ngc_objects();

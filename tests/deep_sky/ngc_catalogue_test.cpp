@@ -55,7 +55,10 @@ std::string name_line(const std::string& name, bool ic, std::int16_t number) {
 
 class ngc_catalogue : public ::testing::Test {
   protected:
-    void TearDown() override { ngc_map.clear(); }
+    void TearDown() override {
+        ngc_map.clear();
+        ngc_catalogue_changed();
+    }
 
     void read(const std::vector<ngc_record>& records, const std::string& tail = {}) {
         file_ptr f = file_with(ngc_bytes(records) + tail);
@@ -152,6 +155,21 @@ TEST_F(ngc_catalogue, only_named_objects_are_drawn_in_number_order_just_inside_t
     const double rad = 180.0 / 3.14159265358979323846;
     EXPECT_NEAR(std::atan2(d.y, d.x) * rad, 27.85, 0.1);
     EXPECT_NEAR(std::asin(d.z / r) * rad, 33.35, 0.1);
+}
+
+TEST_F(ngc_catalogue, the_named_list_follows_later_names_and_a_new_catalogue) {
+    read({record(224, 1, 10.68f, 41.27f), record(7000, 1, 314.7f, 44.3f)});
+    EXPECT_TRUE(named_ngc_objects().empty());
+    file_ptr first = file_with(name_line("Andromeda Galaxy", false, 224));
+    EXPECT_TRUE(read_ngc_names(first.get()));
+    ASSERT_EQ(named_ngc_objects().size(), 1u);
+    file_ptr second = file_with(name_line("North America Nebula", false, 7000));
+    EXPECT_TRUE(read_ngc_names(second.get()));
+    ASSERT_EQ(named_ngc_objects().size(), 2u);
+    EXPECT_EQ(named_ngc_objects()[1]->number, 7000);
+    // A catalogue read anew holds no names yet: no pointer into the old map is kept.
+    read({record(598, 1, 23.46f, 30.66f)});
+    EXPECT_TRUE(named_ngc_objects().empty());
 }
 
 TEST_F(ngc_catalogue, a_name_in_cp932_becomes_utf8) {

@@ -49,6 +49,7 @@ class catalogue_data : public ::testing::Test {
         hip_index.clear();
         star_names.clear();
         ngc_map.clear();
+        ngc_catalogue_changed();
         constellation_list.clear();
         constellation_figure_list.clear();
         clear_minor_planets();

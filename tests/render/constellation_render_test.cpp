@@ -132,6 +132,7 @@ class constellation_render : public ::testing::Test {
         constellation_list = saved_list;
         constellation_figure_list = saved_figures;
         ngc_map = saved_ngc;
+        ngc_catalogue_changed();
         view_mode = saved_mode;
         forget_glyph_lists(text_font);
         text_font.drawer = saved_drawer;
@@ -311,6 +312,7 @@ TEST_F(constellation_render, m31_m42_and_m45_are_marked_and_named) {
         if (!n.name.empty()) n.label = ngc_label_text(o.number, n.name);
         ngc_map[o.number] = n;
     }
+    ngc_catalogue_changed();
     for (const auto& o : objects) {
         SCOPED_TRACE(o.number);
         look_at(o.ra, o.dec);
