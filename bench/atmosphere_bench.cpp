@@ -10,11 +10,12 @@
 #include <string>
 #include <thread>
 
+#include "foundation/units.h"
 #include "solar_system/atmosphere.h"
 
 namespace {
 
-constexpr double ground = 6378140, height = 8000, density = 2.69e25;
+constexpr double ground = earth_equatorial_radius_km * 1000, height = 8000, density = 2.69e25;
 
 bool table_loaded() {
     static const bool loaded = [] {

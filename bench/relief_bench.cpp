@@ -55,7 +55,7 @@ void bm_relief_frame(benchmark::State& state) {
     settings.headlight_on = true;
     set_current_target_id(4);
     update_target_position();
-    const double radius = 6378.14 * parsecs_per_km;
+    const double radius = earth_equatorial_radius_km * parsecs_per_km;
     const vec3d from = body_surface_direction(20, 86.9, planet_earth);
     const vec3d forward = normalize_vec3d({-from.x, -from.y, -from.z});
     vec3d up = subtract_vec3d({0, 0, 1}, scale_vec3d(forward, forward.z));

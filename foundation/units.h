@@ -11,3 +11,5 @@ inline constexpr double parsecs_per_km = 1.0 / km_per_parsec;
 inline constexpr double parsecs_per_au = 1.0 / au_per_parsec;
 inline constexpr double km_per_light_year = 299792.458 * 86400.0 * 365.25;
 inline constexpr double light_years_per_parsec = km_per_parsec / km_per_light_year;
+// The Earth's equatorial radius of the body table, the air's shell and the Moon's parallax.
+inline constexpr double earth_equatorial_radius_km = 6378.14;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr double earth_radius_km = 6378.14;
 // 10 km of cloud top over the Earth's radius.
 constexpr double cloud_height_ratio = 0.0015678650381775136;
 
@@ -50,7 +49,7 @@ void draw_glint(const view_state& state, double m) {
     if (body_textures.earth_specular == 0) return;
     const vec3d earth = planet_position(2);
     const vec3f linear = fresnel_glint(earth, state.effective_camera.position, {},
-                                       m * earth_radius_km * 1000, 10, 8000 * m, 2.69e25 / m, 1);
+                                       m * earth_equatorial_radius_km * 1000, 10, 8000 * m, 2.69e25 / m, 1);
     const vec3f c = glint_display_colour(linear, config.earth_specular);
     glPushMatrix();
     glBindTexture(GL_TEXTURE_2D, body_textures.earth_specular);
@@ -93,7 +92,7 @@ void draw_earth(const view_state& state, bool landing_info) {
 
     const int atmosphere = settings.atmosphere_mode.load();
     if (atmosphere != 0)
-        draw_atmosphere(atmosphere == 2, view_m * earth_radius_km * 1000, 8000 * m, 6,
+        draw_atmosphere(atmosphere == 2, view_m * earth_equatorial_radius_km * 1000, 8000 * m, 6,
                         static_cast<float>(2.69e25 / m), config.atmosphere_intensity, m);
 
     if (body_display_flag_set(0, body_flag_clouds) && body_textures.earth_cloud != 0) {

@@ -11,7 +11,7 @@
 const std::array<planet_shape_row, planet_shape_count> planet_shape = {{
     {2439.7, 0, 0, 0, 0},
     {6051.8, 0, 0, 0, 0},
-    {6378.14, 0.0034, 0, 0, 0},
+    {earth_equatorial_radius_km, 0.0034, 0, 0, 0},
     {3396.19, 0.0052, 0, 0, 0},
     {71492, 0.065, 0, 0, 0},
     {60268, 0.108, 1, 1.236, 2.27},

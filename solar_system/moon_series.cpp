@@ -1,6 +1,7 @@
 #include "solar_system/moon_series.h"
 
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/earth_rotation.h"
 
 #include <cmath>
@@ -167,7 +168,6 @@ constexpr moon_term parallax_terms[] = {
 
 constexpr double degree = 3.14159265358979323846 / 180.0;
 constexpr double arcsecond = degree / 3600.0;
-constexpr double earth_equatorial_radius_km = 6378.14;
 // Obliquity of the J2000 ecliptic used by the lunar series, radians.
 constexpr double obliquity_j2000 = 0.4090926006005829;
 

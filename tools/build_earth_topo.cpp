@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/image_files.h"
+#include "foundation/units.h"
 #include "solar_system/topography.h"
 #include "tools/lib/topography_sources.h"
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     const int replaced = clean_height_grid(grid, -450, 8850, 1500);
 
     pyramid_layout layout;
-    layout.radius = 6378140;
+    layout.radius = static_cast<float>(earth_equatorial_radius_km * 1000);
     for (const block& b : detail_blocks)
         for (int i = 0; i < b.rows; ++i)
             for (int j = 0; j < b.columns; ++j)

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/units.h"
+
 struct scattering_setup {
-    double ground_radius = 6378140;  // metres
-    double top_radius = 6378140 + 12 * 8000.0;
+    double ground_radius = earth_equatorial_radius_km * 1000;  // metres
+    double top_radius = ground_radius + 12 * 8000.0;
     double scale_height = 8000;
     double density = 2.69e25;                 // molecules per cubic metre at the ground
     std::array<double, 3> cross_section{};    // red, green, blue, square metres
