@@ -74,6 +74,81 @@ bool upload_texture_image(const image_buffer& image, int reduction) {
                              GL_UNSIGNED_BYTE, scaled.data()) == 0;
 }
 
+namespace {
+
+bool power_of_two(std::int32_t side) { return side > 0 && (side & (side - 1)) == 0; }
+
+// One level down: the rounded mean of each 2x2 block, or of each pair along the one side
+// longer than 1.
+image_buffer halve(const image_buffer& above) {
+    const int c = above.channels;
+    const int w = std::max(1, above.width / 2), h = std::max(1, above.height / 2);
+    image_buffer below;
+    below.width = w;
+    below.height = h;
+    below.channels = c;
+    below.size = std::int64_t{w} * h * c;
+    below.pixels.resize(static_cast<std::size_t>(below.size));
+    const std::uint8_t* in = above.pixels.data();
+    std::uint8_t* out = below.pixels.data();
+    const std::size_t row = static_cast<std::size_t>(above.width) * c;
+    if (above.width > 1 && above.height > 1) {
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* a = in + 2 * static_cast<std::size_t>(y) * row;
+            const std::uint8_t* b = a + row;
+            std::uint8_t* o = out + static_cast<std::size_t>(y) * w * c;
+            for (int x = 0; x < w; ++x, a += 2 * c, b += 2 * c, o += c)
+                for (int k = 0; k < c; ++k)
+                    o[k] = static_cast<std::uint8_t>((a[k] + a[k + c] + b[k] + b[k + c] + 2) / 4);
+        }
+    } else {
+        // A column is a run of texels too: each pair is neighbours in memory either way.
+        const std::size_t n = static_cast<std::size_t>(w) * h;
+        for (std::size_t i = 0; i < n; ++i)
+            for (int k = 0; k < c; ++k)
+                out[i * c + k] = static_cast<std::uint8_t>((in[2 * i * c + k] + in[(2 * i + 1) * c + k]) / 2);
+    }
+    return below;
+}
+
+}  // namespace
+
+std::vector<image_buffer> halved_mipmap_levels(const image_buffer& image) {
+    std::vector<image_buffer> levels;
+    if (!image_is_consistent(image) || !power_of_two(image.width) || !power_of_two(image.height))
+        return levels;
+    const image_buffer* above = &image;
+    while (above->width > 1 || above->height > 1) {
+        levels.push_back(halve(*above));
+        above = &levels.back();
+    }
+    return levels;
+}
+
+bool upload_texture_levels(const image_buffer& image, const std::vector<image_buffer>& levels) {
+    if (!image_is_consistent(image) || levels.empty()) return false;
+    const GLenum format = pixel_format_for_channels(image.channels);
+    // Errors left by earlier drawing are not this upload's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint fits = 0;
+    glTexImage2D(GL_PROXY_TEXTURE_2D, 0, image.channels, image.width, image.height, 0, format,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &fits);
+    if (fits == 0) return false;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, image.channels, image.width, image.height, 0, format,
+                 GL_UNSIGNED_BYTE, image.pixels.data());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const image_buffer& l = levels[i];
+        if (!image_is_consistent(l) || l.channels != image.channels) return false;
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), l.channels, l.width, l.height, 0,
+                     format, GL_UNSIGNED_BYTE, l.pixels.data());
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
 bool upload_repeat_texture(GLuint texture, const image_buffer& image) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -101,10 +176,12 @@ GLuint texture_manager::load_texture(const std::string& name, int reduction) {
     image_buffer image;
     ++files_read_;
     bool read = false;
+    std::vector<image_buffer> levels;
     if (auto ahead = pending_.find(name); ahead != pending_.end()) {
-        const decoded_image& d = ahead->second.get();
+        decoded_image d = ahead->second.get();
         read = d.ok;
-        image = d.image;
+        image = std::move(d.image);
+        levels = std::move(d.levels);
         pending_.erase(ahead);
     } else {
         const std::string path = data_file_path(directory_spec{directory_}, name);
@@ -121,7 +198,9 @@ GLuint texture_manager::load_texture(const std::string& name, int reduction) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    const bool uploaded = upload_texture_image(image, reduction);
+    // Levels made ahead hold the full-size texture; a reduction scales it first.
+    const bool uploaded = (reduction <= 1 && upload_texture_levels(image, levels)) ||
+                          upload_texture_image(image, reduction);
     if (!uploaded || texture == 0 || !glIsTexture(texture)) {
         if (texture != 0) glDeleteTextures(1, &texture);
         failed_.insert(name);
@@ -137,10 +216,11 @@ void texture_manager::prefetch(const std::vector<std::string>& names) {
         const std::string path = data_file_path(directory_spec{directory_}, name);
         try {
             pending_[name] = std::async(std::launch::async, [path] {
-                                 decoded_image d;
-                                 d.ok = !path.empty() && load_image_file(path, d.image);
-                                 return d;
-                             }).share();
+                decoded_image d;
+                d.ok = !path.empty() && load_image_file(path, d.image);
+                if (d.ok) d.levels = halved_mipmap_levels(d.image);
+                return d;
+            });
         } catch (const std::system_error&) {
             pending_.erase(name);  // no thread: load_texture reads it as before
         }

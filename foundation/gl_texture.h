@@ -24,6 +24,17 @@ GLenum pixel_format_for_channels(int channels);
 // reduction >= 2. False for an image without consistent pixels or when GLU fails.
 bool upload_texture_image(const image_buffer& image, int reduction);
 
+// The mipmap levels below an image whose sides are powers of two, from half size down to 1x1:
+// each texel the rounded mean of the 2x2 above it (of the 2 once a side is 1), the numbers
+// gluBuild2DMipmaps makes. Empty for an image of other sides. Needs no GL, so a worker thread
+// makes them while the drawing thread does other work.
+std::vector<image_buffer> halved_mipmap_levels(const image_buffer& image);
+
+// Uploads the image and its halved_mipmap_levels into the bound 2-D texture: the texture
+// upload_texture_image makes without a reduction. False when the GL refuses it (too large for
+// this GL, say); the caller then goes through upload_texture_image, which shrinks to fit.
+bool upload_texture_levels(const image_buffer& image, const std::vector<image_buffer>& levels);
+
 // Binds the texture, sets repeat wrapping and trilinear filtering and uploads with the
 // texture manager's reduction.
 bool upload_repeat_texture(GLuint texture, const image_buffer& image);
@@ -63,8 +74,9 @@ private:
     struct decoded_image {
         bool ok = false;
         image_buffer image;
+        std::vector<image_buffer> levels;  // halved_mipmap_levels, when the sides allow
     };
-    std::map<std::string, std::shared_future<decoded_image>> pending_;
+    std::map<std::string, std::future<decoded_image>> pending_;
     std::string directory_;
     int reduction_ = 1;
     int files_read_ = 0;

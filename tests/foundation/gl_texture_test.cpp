@@ -247,6 +247,66 @@ TEST_F(gl_fixture, prefetched_textures_upload_what_the_file_holds) {
     EXPECT_EQ(load_texture("absent.png", 1), 0u);
 }
 
+// Every level of the bound texture, as the GL holds it, in the image's own format.
+std::vector<std::vector<std::uint8_t>> texture_levels(GLuint texture, int channels) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::vector<std::uint8_t>> levels;
+    for (int level = 0;; ++level) {
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+        if (w == 0 || h == 0) break;
+        std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * h * channels);
+        glGetTexImage(GL_TEXTURE_2D, level, pixel_format_for_channels(channels), GL_UNSIGNED_BYTE,
+                      texels.data());
+        levels.push_back(std::move(texels));
+    }
+    return levels;
+}
+
+TEST_F(gl_fixture, levels_halved_ahead_are_the_textures_glu_makes) {
+    // Noise, so that every rounding case of the means occurs; wide, tall and thin sides, so that
+    // the levels where one side has reached 1 are compared too.
+    const int cases[][3] = {{8, 4, 3}, {4, 16, 4}, {64, 64, 3}, {256, 2, 4},
+                            {1, 32, 1}, {16, 1, 2}, {1, 1, 3}};
+    std::uint32_t seed = 12345;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c[0]) + "x" + std::to_string(c[1]) + "x" + std::to_string(c[2]));
+        image_buffer image;
+        ASSERT_TRUE(alloc_image(image, c[0], c[1], c[2]));
+        for (std::uint8_t& v : image.pixels) {
+            seed = seed * 1664525u + 1013904223u;
+            v = static_cast<std::uint8_t>(seed >> 24);
+        }
+        GLuint textures[2];
+        glGenTextures(2, textures);
+        glBindTexture(GL_TEXTURE_2D, textures[0]);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        ASSERT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, c[2], c[0], c[1], pixel_format_for_channels(c[2]),
+                                    GL_UNSIGNED_BYTE, image.pixels.data()),
+                  0);
+        const std::vector<image_buffer> levels = halved_mipmap_levels(image);
+        glBindTexture(GL_TEXTURE_2D, textures[1]);
+        if (c[0] == 1 && c[1] == 1) {
+            EXPECT_TRUE(levels.empty());
+            EXPECT_FALSE(upload_texture_levels(image, levels));
+        } else {
+            ASSERT_TRUE(upload_texture_levels(image, levels));
+            const auto glu = texture_levels(textures[0], c[2]);
+            const auto ours = texture_levels(textures[1], c[2]);
+            ASSERT_EQ(ours.size(), levels.size() + 1);
+            ASSERT_EQ(ours.size(), glu.size());
+            for (std::size_t l = 0; l < glu.size(); ++l) EXPECT_EQ(ours[l], glu[l]) << "level " << l;
+        }
+        glDeleteTextures(2, textures);
+    }
+    // Sides that are not powers of two get no levels: GLU scales those first.
+    image_buffer odd;
+    ASSERT_TRUE(alloc_image(odd, 12, 8, 3));
+    EXPECT_TRUE(halved_mipmap_levels(odd).empty());
+}
+
 TEST_F(gl_fixture, a_new_texture_directory_drops_the_images_read_ahead) {
     const fs::path other = dir / "other";
     fs::create_directories(other);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/display_settings.h"
 #include "app/frame_composition.h"
@@ -74,7 +75,7 @@ void sky_layer_view::begin() {
     double_byte_source = text_font.double_byte.source;
     use_glyphs(text_font.single_byte, &box_glyphs);
     use_glyphs(text_font.double_byte, &box_glyphs);
-    textures = main_textures;
+    textures = std::move(main_textures);
     main_textures = texture_manager();
     // The grid sphere's list, as the GL set-up compiles it.
     saved_grid_list = grid_sphere_list;
@@ -92,7 +93,7 @@ void sky_layer_view::end() {
     glDeleteLists(grid_sphere_list, 1);
     grid_sphere_list = saved_grid_list;
     main_textures.delete_all();
-    main_textures = textures;
+    main_textures = std::move(textures);
     frame_hook = nullptr;
     display_settings& s = settings;
     s.stereo_mode = saved.stereo_mode;
