@@ -15,11 +15,62 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/media_player.h"
+#include "platform/shared_library.h"
 
 namespace {
+
+// libmpv, opened when the first player starts. Each X(name) is one of its functions.
+#define CELVAN_LIBMPV(X)                      \
+    X(mpv_command_async)                      \
+    X(mpv_create)                             \
+    X(mpv_error_string)                       \
+    X(mpv_free)                               \
+    X(mpv_get_property)                       \
+    X(mpv_get_property_string)                \
+    X(mpv_initialize)                         \
+    X(mpv_observe_property)                   \
+    X(mpv_render_context_create)              \
+    X(mpv_render_context_free)                \
+    X(mpv_render_context_render)              \
+    X(mpv_render_context_set_update_callback) \
+    X(mpv_set_option_string)                  \
+    X(mpv_set_property)                       \
+    X(mpv_set_property_async)                 \
+    X(mpv_set_wakeup_callback)                \
+    X(mpv_terminate_destroy)                  \
+    X(mpv_wait_event)
+
+struct mpv_functions {
+#define CELVAN_POINTER(name) decltype(&::name) name = nullptr;
+    CELVAN_LIBMPV(CELVAN_POINTER)
+#undef CELVAN_POINTER
+};
+
+mpv_functions mpv_api;
+
+// Opens the library of the client API version the program was built with, once; empty when
+// every function is there, else the reason.
+const std::string& mpv_failure() {
+    static shared_library library;
+    static std::string error;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        bool ok = open_shared_library(library,
+                                      "libmpv.so." + std::to_string(MPV_CLIENT_API_VERSION >> 16));
+#define CELVAN_BIND(name) ok = ok && bind_library_function(library, #name, mpv_api.name);
+        CELVAN_LIBMPV(CELVAN_BIND)
+#undef CELVAN_BIND
+        if (!ok) {
+            error = library.error.empty() ? "libmpv is not usable" : library.error;
+            mpv_api = mpv_functions{};
+        }
+    });
+    return error;
+}
 
 void* proc_address(void*, const char* name) {
     QOpenGLContext* context = QOpenGLContext::currentContext();
@@ -36,10 +87,10 @@ public:
     bool start() {
         // mpv refuses to start unless numbers are read the C way.
         std::setlocale(LC_NUMERIC, "C");
-        handle_ = mpv_create();
+        handle_ = mpv_api.mpv_create();
         if (!handle_) return false;
         auto option = [this](const char* name, const char* value) {
-            mpv_set_option_string(handle_, name, value);
+            mpv_api.mpv_set_option_string(handle_, name, value);
         };
         option("vo", "libmpv");
         option("hwdec", "no");
@@ -55,7 +106,7 @@ public:
         option("audio-display", "no");
         option("sub-auto", "no");
         if (!options_.audio_output.empty()) option("ao", options_.audio_output.c_str());
-        if (mpv_initialize(handle_) < 0) return false;
+        if (mpv_api.mpv_initialize(handle_) < 0) return false;
         mpv_opengl_init_params gl_init{proc_address, nullptr};
         int advanced = 0;
         mpv_render_param params[] = {
@@ -63,28 +114,28 @@ public:
             {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl_init},
             {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
             {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&render_, handle_, params) < 0) {
+        if (mpv_api.mpv_render_context_create(&render_, handle_, params) < 0) {
             render_ = nullptr;
             return false;
         }
-        mpv_observe_property(handle_, 1, "time-pos", MPV_FORMAT_DOUBLE);
-        mpv_observe_property(handle_, 2, "duration", MPV_FORMAT_DOUBLE);
-        mpv_observe_property(handle_, 3, "eof-reached", MPV_FORMAT_FLAG);
-        mpv_observe_property(handle_, 4, "dwidth", MPV_FORMAT_INT64);
-        mpv_observe_property(handle_, 5, "dheight", MPV_FORMAT_INT64);
-        mpv_set_wakeup_callback(handle_, &movie_player_backend::wake, this);
-        mpv_render_context_set_update_callback(render_, &movie_player_backend::wake, this);
+        mpv_api.mpv_observe_property(handle_, 1, "time-pos", MPV_FORMAT_DOUBLE);
+        mpv_api.mpv_observe_property(handle_, 2, "duration", MPV_FORMAT_DOUBLE);
+        mpv_api.mpv_observe_property(handle_, 3, "eof-reached", MPV_FORMAT_FLAG);
+        mpv_api.mpv_observe_property(handle_, 4, "dwidth", MPV_FORMAT_INT64);
+        mpv_api.mpv_observe_property(handle_, 5, "dheight", MPV_FORMAT_INT64);
+        mpv_api.mpv_set_wakeup_callback(handle_, &movie_player_backend::wake, this);
+        mpv_api.mpv_render_context_set_update_callback(render_, &movie_player_backend::wake, this);
         return true;
     }
 
     ~movie_player_backend() override {
         if (render_) {
-            mpv_render_context_set_update_callback(render_, nullptr, nullptr);
-            mpv_render_context_free(render_);
+            mpv_api.mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+            mpv_api.mpv_render_context_free(render_);
         }
         if (handle_) {
-            mpv_set_wakeup_callback(handle_, nullptr, nullptr);
-            mpv_terminate_destroy(handle_);
+            mpv_api.mpv_set_wakeup_callback(handle_, nullptr, nullptr);
+            mpv_api.mpv_terminate_destroy(handle_);
         }
     }
 
@@ -97,31 +148,32 @@ public:
         width_.store(0);
         height_.store(0);
         int yes = 1;
-        mpv_set_property(handle_, "pause", MPV_FORMAT_FLAG, &yes);
+        mpv_api.mpv_set_property(handle_, "pause", MPV_FORMAT_FLAG, &yes);
         const char* command[] = {"loadfile", path.c_str(), "replace", nullptr};
-        mpv_command_async(handle_, 0, command);
+        mpv_api.mpv_command_async(handle_, 0, command);
     }
 
     void close() override {
         loading_.store(false);
         const char* command[] = {"stop", nullptr};
-        mpv_command_async(handle_, 0, command);
+        mpv_api.mpv_command_async(handle_, 0, command);
     }
 
     void play() override {
         int no = 0;
-        mpv_set_property_async(handle_, 0, "pause", MPV_FORMAT_FLAG, &no);
+        mpv_api.mpv_set_property_async(handle_, 0, "pause", MPV_FORMAT_FLAG, &no);
     }
 
     void pause() override {
         int yes = 1;
-        mpv_set_property_async(handle_, 0, "pause", MPV_FORMAT_FLAG, &yes);
+        mpv_api.mpv_set_property_async(handle_, 0, "pause", MPV_FORMAT_FLAG, &yes);
     }
 
     void seek(std::int64_t position) override {
-        const std::string seconds = std::to_string(static_cast<double>(position) / units_per_second);
+        const std::string seconds =
+            std::to_string(static_cast<double>(position) / units_per_second);
         const char* command[] = {"seek", seconds.c_str(), "absolute+keyframes", nullptr};
-        mpv_command_async(handle_, 0, command);
+        mpv_api.mpv_command_async(handle_, 0, command);
         position_.store(position);
     }
 
@@ -133,7 +185,7 @@ public:
 
     media_player_event next_event(std::string& detail) override {
         for (;;) {
-            mpv_event* event = mpv_wait_event(handle_, 0);
+            mpv_event* event = mpv_api.mpv_wait_event(handle_, 0);
             if (!event || event->event_id == MPV_EVENT_NONE) return media_player_event::none;
             switch (event->event_id) {
                 case MPV_EVENT_PROPERTY_CHANGE: {
@@ -148,7 +200,7 @@ public:
                 case MPV_EVENT_END_FILE: {
                     const auto* end = static_cast<mpv_event_end_file*>(event->data);
                     if (end->reason == MPV_END_FILE_REASON_ERROR && loading_.exchange(false)) {
-                        detail = mpv_error_string(end->error);
+                        detail = mpv_api.mpv_error_string(end->error);
                         return media_player_event::failed;
                     }
                     if (end->reason == MPV_END_FILE_REASON_EOF && !ended_.exchange(true))
@@ -185,7 +237,7 @@ public:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flip},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(render_, params);
+        mpv_api.mpv_render_context_render(render_, params);
         gl->glUseProgram(0);
         gl->glBindVertexArray(0);
         gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -229,20 +281,22 @@ private:
     // A picture: a selected video track that is not an album cover.
     void read_tracks() {
         std::int64_t count = 0;
-        mpv_get_property(handle_, "track-list/count", MPV_FORMAT_INT64, &count);
+        mpv_api.mpv_get_property(handle_, "track-list/count", MPV_FORMAT_INT64, &count);
         for (std::int64_t i = 0; i < count; ++i) {
             const std::string prefix = "track-list/" + std::to_string(i) + "/";
-            char* type = mpv_get_property_string(handle_, (prefix + "type").c_str());
+            char* type = mpv_api.mpv_get_property_string(handle_, (prefix + "type").c_str());
             const bool video = type && std::string(type) == "video";
-            mpv_free(type);
+            mpv_api.mpv_free(type);
             if (!video) continue;
             int selected = 0, cover = 0;
-            mpv_get_property(handle_, (prefix + "selected").c_str(), MPV_FORMAT_FLAG, &selected);
-            mpv_get_property(handle_, (prefix + "albumart").c_str(), MPV_FORMAT_FLAG, &cover);
+            mpv_api.mpv_get_property(handle_, (prefix + "selected").c_str(), MPV_FORMAT_FLAG,
+                                     &selected);
+            mpv_api.mpv_get_property(handle_, (prefix + "albumart").c_str(), MPV_FORMAT_FLAG,
+                                     &cover);
             if (!selected || cover) continue;
             std::int64_t w = 0, h = 0;
-            mpv_get_property(handle_, (prefix + "demux-w").c_str(), MPV_FORMAT_INT64, &w);
-            mpv_get_property(handle_, (prefix + "demux-h").c_str(), MPV_FORMAT_INT64, &h);
+            mpv_api.mpv_get_property(handle_, (prefix + "demux-w").c_str(), MPV_FORMAT_INT64, &w);
+            mpv_api.mpv_get_property(handle_, (prefix + "demux-h").c_str(), MPV_FORMAT_INT64, &h);
             picture_.store(true);
             if (w > 0 && h > 0) {
                 width_.store(static_cast<int>(w));
@@ -262,6 +316,10 @@ private:
 };
 
 std::unique_ptr<media_player> make_backend(const media_player_options& options) {
+    if (const std::string& why = mpv_failure(); !why.empty()) {
+        std::fprintf(stderr, "celvan: the movie player cannot start: %s\n", why.c_str());
+        return nullptr;
+    }
     auto player = std::make_unique<movie_player_backend>(options);
     if (!player->start()) {
         std::fprintf(stderr, "celvan: the movie player cannot start\n");
