@@ -2,10 +2,6 @@
 
 #include <dlfcn.h>
 
-shared_library::~shared_library() {
-    if (handle) dlclose(handle);
-}
-
 bool open_shared_library(shared_library& library, const std::string& file_name) {
     if (library.handle) return true;
     library.handle = dlopen(file_name.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -4,12 +4,14 @@
 // before main ran, whether or not a show ever plays a movie.
 #include <string>
 
+// An opened library stays open for the life of the process: the media libraries keep threads
+// and tables beyond any one use, and closing them at exit would leave what they hold to look
+// like leaks.
 struct shared_library {
     void* handle = nullptr;
     std::string error;  // why it did not open, or which function it lacks
 
     shared_library() = default;
-    ~shared_library();
     shared_library(const shared_library&) = delete;
     shared_library& operator=(const shared_library&) = delete;
 };
