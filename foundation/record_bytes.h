@@ -37,6 +37,21 @@ inline void put_le_f64(unsigned char* p, double d) {
     put_le_u64(p, std::bit_cast<std::uint64_t>(d));
 }
 
+// The same fields added at the end of a file being built.
+inline void append_le_u32(std::vector<unsigned char>& out, std::uint32_t v) {
+    unsigned char b[4];
+    put_le_u32(b, v);
+    out.insert(out.end(), b, b + 4);
+}
+
+inline void append_le_i32(std::vector<unsigned char>& out, std::int32_t v) {
+    append_le_u32(out, static_cast<std::uint32_t>(v));
+}
+
+inline void append_le_f32(std::vector<unsigned char>& out, float f) {
+    append_le_u32(out, std::bit_cast<std::uint32_t>(f));
+}
+
 inline std::uint16_t get_le_u16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }

@@ -17,17 +17,6 @@ namespace {
 
 // ---- File fixtures ----
 
-void put_i32(std::vector<unsigned char>& out, std::int32_t v) {
-    unsigned char b[4];
-    put_le_u32(b, static_cast<std::uint32_t>(v));
-    out.insert(out.end(), b, b + 4);
-}
-void put_f32(std::vector<unsigned char>& out, float v) {
-    unsigned char b[4];
-    put_le_f32(b, v);
-    out.insert(out.end(), b, b + 4);
-}
-
 // Maps whose pixel i holds map_value(i), then lists of 3, 2, 0 and 1 points; a list's points
 // are written for at most 4 of its count (so a count may claim more than the file holds).
 float first_map_value(std::size_t i) {
@@ -36,17 +25,17 @@ float first_map_value(std::size_t i) {
 std::vector<unsigned char> model_file(const std::vector<int>& counts = {3, 2, 0, 1}) {
     std::vector<unsigned char> out;
     for (int m = 0; m < 2; ++m) {
-        put_i32(out, 512);
-        put_i32(out, 512);
+        append_le_i32(out, 512);
+        append_le_i32(out, 512);
         for (std::size_t i = 0; i < galaxy_map_pixels; ++i)
-            put_f32(out, m == 0 ? first_map_value(i) : 0.5f);
+            append_le_f32(out, m == 0 ? first_map_value(i) : 0.5f);
     }
     for (std::size_t k = 0; k < counts.size(); ++k) {
-        put_i32(out, counts[k]);
+        append_le_i32(out, counts[k]);
         for (int i = 0; i < std::min(counts[k], 4); ++i) {
-            put_f32(out, 100.0f * k + i);
-            put_f32(out, -1.0f);
-            put_f32(out, 2.5f);
+            append_le_f32(out, 100.0f * k + i);
+            append_le_f32(out, -1.0f);
+            append_le_f32(out, 2.5f);
         }
     }
     return out;

@@ -7,37 +7,30 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+#include "foundation/record_bytes.h"
 
-void put32(std::vector<unsigned char>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-void put_f(std::vector<unsigned char>& out, float v) {
-    std::uint32_t u = 0;
-    std::memcpy(&u, &v, 4);
-    put32(out, u);
-}
+namespace {
 
 // 2 x 2 tiles of 180 x 90 degrees, one level of 2 x 2 cells each; the extended grid point
 // (r, c) of tile k holds 1000 k + 100 (r + 1) + 10 (c + 1), a plane, so bilinear sampling of it
 // is exact.
 std::vector<unsigned char> small_file(int cells = 2) {
     std::vector<unsigned char> out;
-    put32(out, 0);
-    put_f(out, 1000);
-    put32(out, 2);
-    put32(out, 2);
+    append_le_u32(out, 0);
+    append_le_f32(out, 1000);
+    append_le_u32(out, 2);
+    append_le_u32(out, 2);
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 2; ++column) {
             const int k = row * 2 + column;
-            put_f(out, -180.0f + 180 * column);
-            put_f(out, 0.0f + 180 * column);
-            put_f(out, 90.0f - 90 * row);
-            put_f(out, 0.0f - 90 * row);
-            put32(out, 0);
-            put32(out, 0);
-            put32(out, static_cast<std::uint32_t>(cells));
-            put32(out, static_cast<std::uint32_t>(cells));
+            append_le_f32(out, -180.0f + 180 * column);
+            append_le_f32(out, 0.0f + 180 * column);
+            append_le_f32(out, 90.0f - 90 * row);
+            append_le_f32(out, 0.0f - 90 * row);
+            append_le_u32(out, 0);
+            append_le_u32(out, 0);
+            append_le_u32(out, static_cast<std::uint32_t>(cells));
+            append_le_u32(out, static_cast<std::uint32_t>(cells));
             for (int r = -1; r <= cells + 1; ++r)
                 for (int c = -1; c <= cells + 1; ++c) {
                     const int h = 1000 * k + 100 * (r + 1) + 10 * (c + 1);

@@ -14,18 +14,6 @@ namespace {
 
 constexpr double degrees = 180.0 / std::numbers::pi;
 
-void put_f32(std::vector<unsigned char>& out, float f) {
-    unsigned char b[4];
-    put_le_f32(b, f);
-    out.insert(out.end(), b, b + 4);
-}
-
-void put_u32(std::vector<unsigned char>& out, std::uint32_t v) {
-    unsigned char b[4];
-    put_le_u32(b, v);
-    out.insert(out.end(), b, b + 4);
-}
-
 double angle_between(double ra1, double dec1, double ra2, double dec2) {
     const double c = std::sin(dec1) * std::sin(dec2) +
                      std::cos(dec1) * std::cos(dec2) * std::cos(ra1 - ra2);
@@ -93,7 +81,7 @@ std::vector<unsigned char> make_globular_cluster_file(const std::vector<stellari
         const float b_v = cluster_b_v(d);
         for (float f : {static_cast<float>(d.ra * degrees), static_cast<float>(d.dec * degrees),
                         static_cast<float>(pc), 0.0f, static_cast<float>(radius), b_v, 0.0f})
-            put_f32(out, f);
+            append_le_f32(out, f);
         ++taken;
     }
     return out;
@@ -130,11 +118,11 @@ std::vector<unsigned char> make_nearby_galaxy_file(const std::vector<stellarium_
             group = 11;
         for (float f : {static_cast<float>(d.ra * degrees), static_cast<float>(d.dec * degrees),
                         static_cast<float>(pc), static_cast<float>(d.major_axis * 60), 0.0f})
-            put_f32(out, f);
+            append_le_f32(out, f);
         out.push_back(static_cast<unsigned char>(cls));
         out.push_back(group);
         out.push_back(static_cast<unsigned char>(letter));
-        put_u32(out, number);
+        append_le_u32(out, number);
         ++taken;
         std::string name;
         if (!key.empty()) {
@@ -208,7 +196,7 @@ std::vector<unsigned char> convert_sdss_csv(std::FILE* csv, int& taken, int& ski
         }
         constexpr double c_km_s = 299792.458, h0 = 70;
         const double pc = c_km_s * v[2] / h0 * 1e6;
-        for (double f : {v[0], v[1], pc, v[2]}) put_f32(out, static_cast<float>(f));
+        for (double f : {v[0], v[1], pc, v[2]}) append_le_f32(out, static_cast<float>(f));
         ++taken;
     }
     if (!header) error = "no header line";

@@ -138,18 +138,6 @@ double bulge_radius(random_stream& random) {
     }
 }
 
-void put_i32(std::vector<unsigned char>& out, std::int32_t v) {
-    unsigned char b[4];
-    put_le_u32(b, static_cast<std::uint32_t>(v));
-    out.insert(out.end(), b, b + 4);
-}
-
-void put_f32(std::vector<unsigned char>& out, float v) {
-    unsigned char b[4];
-    put_le_f32(b, v);
-    out.insert(out.end(), b, b + 4);
-}
-
 }  // namespace
 
 galaxy_arm_offset nearest_galaxy_arm(float x, float y) {
@@ -254,17 +242,17 @@ std::vector<unsigned char> encode_galaxy_model(const galaxy_model_source& source
     for (const auto& list : source.points) points += list.size();
     out.reserve(2 * (8 + 4 * galaxy_map_pixels) + 16 + 12 * points);
     for (const std::vector<float>* map : {&source.brightness, &source.dust}) {
-        put_i32(out, galaxy_map_size);
-        put_i32(out, galaxy_map_size);
+        append_le_i32(out, galaxy_map_size);
+        append_le_i32(out, galaxy_map_size);
         for (std::size_t i = 0; i < galaxy_map_pixels; ++i)
-            put_f32(out, i < map->size() ? (*map)[i] : 0.0f);
+            append_le_f32(out, i < map->size() ? (*map)[i] : 0.0f);
     }
     for (const auto& list : source.points) {
-        put_i32(out, static_cast<std::int32_t>(list.size()));
+        append_le_i32(out, static_cast<std::int32_t>(list.size()));
         for (const vec3f& p : list) {
-            put_f32(out, p.x);
-            put_f32(out, p.y);
-            put_f32(out, p.z);
+            append_le_f32(out, p.x);
+            append_le_f32(out, p.y);
+            append_le_f32(out, p.z);
         }
     }
     return out;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "foundation/record_bytes.h"
+
 double sample_height(const height_grid& grid, double lon, double lat) {
     const double fx = (lon - grid.west_lon) / grid.step - 0.5;
     const double fy = (90.0 - lat) / grid.step - 0.5;
@@ -94,47 +96,31 @@ int clean_height_grid(height_grid& grid, float lowest, float highest, float spik
     return replaced;
 }
 
-namespace {
-
-void put32(std::vector<unsigned char>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-void put_i32(std::vector<unsigned char>& out, std::int32_t v) {
-    put32(out, static_cast<std::uint32_t>(v));
-}
-void put_f32(std::vector<unsigned char>& out, float v) {
-    std::uint32_t u = 0;
-    std::memcpy(&u, &v, 4);
-    put32(out, u);
-}
-
-}  // namespace
-
 std::vector<unsigned char> build_topography_file(const height_grid& grid,
                                                  const pyramid_layout& layout) {
     std::vector<unsigned char> out;
-    put_i32(out, 0);
-    put_f32(out, layout.radius);
-    put_i32(out, layout.columns);
-    put_i32(out, layout.rows);
+    append_le_i32(out, 0);
+    append_le_f32(out, layout.radius);
+    append_le_i32(out, layout.columns);
+    append_le_i32(out, layout.rows);
     const double tile_w = 360.0 / layout.columns, tile_h = 180.0 / layout.rows;
     for (int row = 0; row < layout.rows; ++row)
         for (int column = 0; column < layout.columns; ++column) {
             const double lon_min = -180 + column * tile_w, lat_max = 90 - row * tile_h;
-            put_f32(out, static_cast<float>(lon_min));
-            put_f32(out, static_cast<float>(lon_min + tile_w));
-            put_f32(out, static_cast<float>(lat_max));
-            put_f32(out, static_cast<float>(lat_max - tile_h));
+            append_le_f32(out, static_cast<float>(lon_min));
+            append_le_f32(out, static_cast<float>(lon_min + tile_w));
+            append_le_f32(out, static_cast<float>(lat_max));
+            append_le_f32(out, static_cast<float>(lat_max - tile_h));
             const int k = row * layout.columns + column;
             const bool deeper = std::find(layout.deeper_tiles.begin(), layout.deeper_tiles.end(),
                                           k) != layout.deeper_tiles.end();
             const int last = layout.default_last_level + (deeper ? 1 : 0);
-            put_i32(out, last);
+            append_le_i32(out, last);
             for (int w = 0; w <= last; ++w) {
                 const int n = 1 << w;
-                put_i32(out, 0);
-                put_i32(out, n);
-                put_i32(out, n);
+                append_le_i32(out, 0);
+                append_le_i32(out, n);
+                append_le_i32(out, n);
                 for (int r = -1; r <= n + 1; ++r)
                     for (int c = -1; c <= n + 1; ++c) {
                         const double lat = std::clamp(lat_max - r * tile_h / n, -90.0, 90.0);
