@@ -12,9 +12,13 @@ namespace {
 std::atomic<std::uint32_t> generation{0};
 }
 
-void ngc_catalogue_changed() { ++generation; }
+void ngc_catalogue_changed() {
+    ++generation;
+}
 
-std::uint32_t ngc_catalogue_generation() { return generation.load(); }
+std::uint32_t ngc_catalogue_generation() {
+    return generation.load();
+}
 
 int read_ngc_record(std::FILE* file, ngc_object& object) {
     std::array<unsigned char, ngc_record_size> bytes{};

@@ -76,7 +76,9 @@ bool upload_texture_image(const image_buffer& image, int reduction) {
 
 namespace {
 
-bool power_of_two(std::int32_t side) { return side > 0 && (side & (side - 1)) == 0; }
+bool power_of_two(std::int32_t side) {
+    return side > 0 && (side & (side - 1)) == 0;
+}
 
 // One level down: the rounded mean of each 2x2 block, or of each pair along the one side
 // longer than 1.
@@ -106,7 +108,8 @@ image_buffer halve(const image_buffer& above) {
         const std::size_t n = static_cast<std::size_t>(w) * h;
         for (std::size_t i = 0; i < n; ++i)
             for (int k = 0; k < c; ++k)
-                out[i * c + k] = static_cast<std::uint8_t>((in[2 * i * c + k] + in[(2 * i + 1) * c + k]) / 2);
+                out[i * c + k] =
+                    static_cast<std::uint8_t>((in[2 * i * c + k] + in[(2 * i + 1) * c + k]) / 2);
     }
     return below;
 }

@@ -48,8 +48,9 @@ void draw_glint(const view_state& state, double m) {
     // Without its ocean mask the highlight would lie on the land as well.
     if (body_textures.earth_specular == 0) return;
     const vec3d earth = planet_position(2);
-    const vec3f linear = fresnel_glint(earth, state.effective_camera.position, {},
-                                       m * earth_equatorial_radius_km * 1000, 10, 8000 * m, 2.69e25 / m, 1);
+    const vec3f linear =
+        fresnel_glint(earth, state.effective_camera.position, {},
+                      m * earth_equatorial_radius_km * 1000, 10, 8000 * m, 2.69e25 / m, 1);
     const vec3f c = glint_display_colour(linear, config.earth_specular);
     glPushMatrix();
     glBindTexture(GL_TEXTURE_2D, body_textures.earth_specular);

@@ -268,11 +268,12 @@ std::vector<std::vector<std::uint8_t>> texture_levels(GLuint texture, int channe
 TEST_F(gl_fixture, levels_halved_ahead_are_the_textures_glu_makes) {
     // Noise, so that every rounding case of the means occurs; wide, tall and thin sides, so that
     // the levels where one side has reached 1 are compared too.
-    const int cases[][3] = {{8, 4, 3}, {4, 16, 4}, {64, 64, 3}, {256, 2, 4},
+    const int cases[][3] = {{8, 4, 3},  {4, 16, 4}, {64, 64, 3}, {256, 2, 4},
                             {1, 32, 1}, {16, 1, 2}, {1, 1, 3}};
     std::uint32_t seed = 12345;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c[0]) + "x" + std::to_string(c[1]) + "x" + std::to_string(c[2]));
+        SCOPED_TRACE(std::to_string(c[0]) + "x" + std::to_string(c[1]) + "x" +
+                     std::to_string(c[2]));
         image_buffer image;
         ASSERT_TRUE(alloc_image(image, c[0], c[1], c[2]));
         for (std::uint8_t& v : image.pixels) {
@@ -283,9 +284,10 @@ TEST_F(gl_fixture, levels_halved_ahead_are_the_textures_glu_makes) {
         glGenTextures(2, textures);
         glBindTexture(GL_TEXTURE_2D, textures[0]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        ASSERT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, c[2], c[0], c[1], pixel_format_for_channels(c[2]),
-                                    GL_UNSIGNED_BYTE, image.pixels.data()),
-                  0);
+        ASSERT_EQ(
+            gluBuild2DMipmaps(GL_TEXTURE_2D, c[2], c[0], c[1], pixel_format_for_channels(c[2]),
+                              GL_UNSIGNED_BYTE, image.pixels.data()),
+            0);
         const std::vector<image_buffer> levels = halved_mipmap_levels(image);
         glBindTexture(GL_TEXTURE_2D, textures[1]);
         if (c[0] == 1 && c[1] == 1) {
@@ -297,7 +299,8 @@ TEST_F(gl_fixture, levels_halved_ahead_are_the_textures_glu_makes) {
             const auto ours = texture_levels(textures[1], c[2]);
             ASSERT_EQ(ours.size(), levels.size() + 1);
             ASSERT_EQ(ours.size(), glu.size());
-            for (std::size_t l = 0; l < glu.size(); ++l) EXPECT_EQ(ours[l], glu[l]) << "level " << l;
+            for (std::size_t l = 0; l < glu.size(); ++l)
+                EXPECT_EQ(ours[l], glu[l]) << "level " << l;
         }
         glDeleteTextures(2, textures);
     }
