@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gl_errors.h"
+
 namespace {
 
 struct probe_result {
@@ -25,11 +27,6 @@ struct buffer_state {
     GLint previous_viewport[4] = {0, 0, 0, 0};
 };
 buffer_state buffer;
-
-void clear_gl_errors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-}
 
 bool has_extension(const char* extensions, const char* name) {
     if (!extensions) return false;

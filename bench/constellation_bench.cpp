@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "frame_bench.h"
 #include "core/configuration.h"
 #include "core/view_camera.h"
 #include "deep_sky/constellations.h"
@@ -64,21 +65,16 @@ bool load_sky_data(std::string& missing) {
 // The sky pass's frame for the layers: far frustum, the view toward Orion with celestial north
 // up, the modelview scaled by the sphere's radius, the surface view's spheres.
 void sky_layer_frame(benchmark::State& state, void (*layers)(const view_state&)) {
-    constexpr int width = 1280, height = 720;
     std::string missing;
     if (!load_sky_data(missing)) {
         state.SkipWithError(("no " + missing + " in CELVAN_DATA_DIR").c_str());
         return;
     }
     gl_offscreen_context context;
-    std::string error;
-    if (!open_gl_offscreen(context, width, height, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!open_bench_frame(state, context)) return;
     config = configuration();
     view_mode = surface_view;
-    const view_state v = orion_sky_view(width, height);
+    const view_state v = orion_sky_view(bench_frame_width, bench_frame_height);
     glClearColor(0, 0, 0, 1);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

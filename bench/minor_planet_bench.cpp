@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_bench.h"
 #include "core/view_camera.h"
 #include "core/view_targets.h"
 #include "foundation/units.h"
@@ -78,24 +79,19 @@ BENCHMARK(BM_build_minor_planet_points)->Arg(7000)->Arg(800000)->Unit(benchmark:
 
 // The cloud as the frame draws it: built and drawn in one vertex array, from 9 AU above the Sun.
 void BM_draw_minor_planet_points_1280x720(benchmark::State& state) {
-    constexpr int width = 1280, height = 720;
     gl_offscreen_context context;
-    std::string error;
-    if (!open_gl_offscreen(context, width, height, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!open_bench_frame(state, context)) return;
     fill_orbit_arrays(synthetic_orbits(static_cast<std::size_t>(state.range(0))),
                       minor_planet_orbits);
     solve_orbit_arrays(minor_planet_orbits, bench_jd);
     set_body_display_flags_value(2, body_flag_display);
     view_state v;
-    v.width = width;
-    v.height = height;
+    v.width = bench_frame_width;
+    v.height = bench_frame_height;
     v.view_distance = 30 * parsecs_per_au;
     v.effective_camera.position = {0, 0, 9 * parsecs_per_au};
-    v.pixel_angle = pixel_angle(width, height);
-    glViewport(0, 0, width, height);
+    v.pixel_angle = pixel_angle(bench_frame_width, bench_frame_height);
+    glViewport(0, 0, bench_frame_width, bench_frame_height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glFrustum(-0.1, 0.1, -0.056, 0.056, 0.1, 1000);

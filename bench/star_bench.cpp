@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "frame_bench.h"
 #include "core/configuration.h"
 #include "core/display_settings.h"
 #include "core/view_camera.h"
@@ -166,13 +167,8 @@ BENCHMARK(BM_render_star_sprites)->Unit(benchmark::kMillisecond);
 // south at 22.5 degrees of altitude stood in for by Orion's direction, the modelview scaled by
 // the sphere's radius. Labels with the given bits when they are not 0.
 void sky_frame(benchmark::State& state, int label_bits, int mark_mode) {
-    constexpr int width = 1280, height = 720;
     gl_offscreen_context context;
-    std::string error;
-    if (!open_gl_offscreen(context, width, height, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!open_bench_frame(state, context)) return;
     load_catalogue();
     config = configuration();
     create_star_texture();
@@ -181,7 +177,7 @@ void sky_frame(benchmark::State& state, int label_bits, int mark_mode) {
     settings.star_mark_mode = mark_mode;
     rebuild_star_labels(label_bits, 0, 2);
 
-    const view_state v = orion_sky_view(width, height);
+    const view_state v = orion_sky_view(bench_frame_width, bench_frame_height);
     glClearColor(0, 0, 0, 1);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

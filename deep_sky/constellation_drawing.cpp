@@ -64,17 +64,6 @@ vec3d modelview_translation() {
 
 }  // namespace
 
-void draw_constellation_stick_figure(const view_state& v,
-                                     const std::vector<std::vector<std::int32_t>>& lines,
-                                     double radius, bool in_space) {
-    for (const std::vector<vec3d>& strip :
-         stick_figure_strips(lines, v.effective_camera.position, radius, in_space)) {
-        glBegin(GL_LINE_STRIP);
-        for (const vec3d& p : strip) glVertex3d(p.x, p.y, p.z);
-        glEnd();
-    }
-}
-
 void draw_constellation_lines(const view_state& v) {
     const bool in_space = view_mode == space_view;
     const double radius = in_space ? sky_sphere_radius() : stick_figure_sphere;

@@ -66,7 +66,3 @@ void draw_constellation_lines(const view_state& state);
 void draw_constellation_boundaries(const view_state& state);
 void draw_constellation_figures(const view_state& state);
 void draw_constellation_names(const view_state& state);
-// One constellation's stick lines as line strips on the sphere of the given radius.
-void draw_constellation_stick_figure(const view_state& state,
-                                     const std::vector<std::vector<std::int32_t>>& lines,
-                                     double radius, bool in_space);

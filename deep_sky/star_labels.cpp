@@ -38,10 +38,15 @@ struct label_gl_state {
     label_gl_state& operator=(const label_gl_state&) = delete;
 };
 
-// Calls f(star, name, designation) for each star of the first n that shows a label.
+// Calls f(star, name, designation) for each star of the first n that shows a label, in table
+// order. `visible` (ascending, may be null) lists the stars the sky frame left in view: walked
+// instead when it is the shorter list, as with every star designated by its HIP number.
 template <class F>
-void for_each_drawn_label(const star_label_set& labels, std::size_t n, F&& f) {
-    for (const std::uint32_t i : labels.labelled) {
+void for_each_drawn_label(const star_label_set& labels, std::size_t n,
+                          const std::vector<std::uint32_t>* visible, F&& f) {
+    const std::vector<std::uint32_t>& walked =
+        visible && visible->size() < labels.labelled.size() ? *visible : labels.labelled;
+    for (const std::uint32_t i : walked) {
         if (i >= n) break;
         const star_record& s = star_table[i];
         if (star_label_drawn(s, labels.names[i], labels.designations[i]))
@@ -85,22 +90,23 @@ void draw_star_labels_in_space(const view_state& v) {
     const vec3d c = v.effective_camera.position;
     const rgb_color colour = config.colors[color_name_object];
     const float size = v.text_size * config.object_name_size;
-    for_each_drawn_label(*labels, n, [&](const star_record& s, const std::string& name,
-                                         const std::string& designation) {
-        const float a = space_star_label_alpha(s.position, c, v.view_distance);
-        if (!(a > 0)) return;
-        glColor4f(colour.red, colour.green, colour.blue, a);
-        glPushMatrix();
-        const vec3d p = subtract_vec3d(s.position, c);
-        glTranslated(p.x, p.y, p.z);
-        place_label(s.sprite_size * 0.2f, 45, size, 1.4f, true);
-        draw_text_default(name);
-        if (!designation.empty()) {
-            glScalef(0.8f, 0.8f, 0.8f);
-            draw_text_default(star_designation_text(name, designation));
-        }
-        glPopMatrix();
-    });
+    for_each_drawn_label(
+        *labels, n, nullptr,
+        [&](const star_record& s, const std::string& name, const std::string& designation) {
+            const float a = space_star_label_alpha(s.position, c, v.view_distance);
+            if (!(a > 0)) return;
+            glColor4f(colour.red, colour.green, colour.blue, a);
+            glPushMatrix();
+            const vec3d p = subtract_vec3d(s.position, c);
+            glTranslated(p.x, p.y, p.z);
+            place_label(s.sprite_size * 0.2f, 45, size, 1.4f, true);
+            draw_text_default(name);
+            if (!designation.empty()) {
+                glScalef(0.8f, 0.8f, 0.8f);
+                draw_text_default(star_designation_text(name, designation));
+            }
+            glPopMatrix();
+        });
 }
 
 void draw_star_labels_on_sphere(const view_state& v) {
@@ -118,26 +124,27 @@ void draw_star_labels_on_sphere(const view_state& v) {
     clear_text_batch(batch);
     {
         const batched_text into(batch);
-        for_each_drawn_label(*labels, n, [&](const star_record& s, const std::string& name,
-                                             const std::string& designation) {
-            const vec3d offset = subtract_vec3d(s.position, c);
-            const double length = length_vec3d(offset);
-            if (!(length > 0)) return;
-            const vec3d u = scale_vec3d(offset, 0.995 / length);
-            float distance = 0;
-            batch.frame = facing_text_frame(modelview, u, t, distance);
-            batch.stack.clear();
-            const double f = distance / config.screen_z;
-            const double o = s.sprite_size * 0.2 / 1.4142 * f;
-            translate_text_frame(batch.frame, o, o);
-            scale_text_frame(batch.frame, f * text_scale);
-            batch.colour = {0.9f, 0.9f, 1.0f, 0.8f};
-            draw_text_default(name);
-            if (!designation.empty()) {
-                batch.colour = {0.7f, 0.7f, 0.6f, 1.0f};
-                draw_text_default(star_designation_text(name, designation));
-            }
-        });
+        for_each_drawn_label(
+            *labels, n, nullptr,
+            [&](const star_record& s, const std::string& name, const std::string& designation) {
+                const vec3d offset = subtract_vec3d(s.position, c);
+                const double length = length_vec3d(offset);
+                if (!(length > 0)) return;
+                const vec3d u = scale_vec3d(offset, 0.995 / length);
+                float distance = 0;
+                batch.frame = facing_text_frame(modelview, u, t, distance);
+                batch.stack.clear();
+                const double f = distance / config.screen_z;
+                const double o = s.sprite_size * 0.2 / 1.4142 * f;
+                translate_text_frame(batch.frame, o, o);
+                scale_text_frame(batch.frame, f * text_scale);
+                batch.colour = {0.9f, 0.9f, 1.0f, 0.8f};
+                draw_text_default(name);
+                if (!designation.empty()) {
+                    batch.colour = {0.7f, 0.7f, 0.6f, 1.0f};
+                    draw_text_default(star_designation_text(name, designation));
+                }
+            });
     }
     glPushMatrix();
     glLoadIdentity();

@@ -17,15 +17,20 @@ view_planes view_planes_of(const double* mv, const double* pr) {
         for (int side = 0; side < 2; ++side)
             for (int c = 0; c < 4; ++c)
                 p.n[2 * axis + side][c] = m[3][c] + (side == 0 ? 1.0 : -1.0) * m[axis][c];
+    for (int i = 0; i < 6; ++i) {
+        const double* n = p.n[i];
+        p.normal_length[i] = std::hypot(n[0], n[1], n[2]);
+        p.size[i] = std::fabs(n[0]) + std::fabs(n[1]) + std::fabs(n[2]) + std::fabs(n[3]);
+    }
     return p;
 }
 
 bool ball_outside(const view_planes& planes, const vec3d& centre, double radius) {
-    for (const double* n : planes.n) {
+    for (int i = 0; i < 6; ++i) {
+        const double* n = planes.n[i];
         const double largest = n[0] * centre.x + n[1] * centre.y + n[2] * centre.z + n[3] +
-                               std::fabs(radius) * std::hypot(n[0], n[1], n[2]);
-        const double size =
-            std::fabs(n[0]) + std::fabs(n[1]) + std::fabs(n[2]) + std::fabs(n[3]);
+                               std::fabs(radius) * planes.normal_length[i];
+        const double size = planes.size[i];
         if (std::isfinite(largest) && std::isfinite(size) && largest < -1e-9 * size) return true;
     }
     return false;

@@ -11,6 +11,8 @@
 // six (w +- x, w +- y, w +- z of clip = P * MV).
 struct view_planes {
     double n[6][4];
+    double normal_length[6];  // |(a, b, c)|: how far a unit radius reaches across the plane
+    double size[6];           // |a| + |b| + |c| + |d|: the scale of its rounding
 };
 // From the column-major GL matrices, object to eye and eye to clip.
 view_planes view_planes_of(const double* modelview, const double* projection);

@@ -8,21 +8,13 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ini_file.h"
+
 namespace {
 
 std::string with_forward_slashes(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
-}
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    }
-    return true;
 }
 
 // Names come from Windows-made lists: "C:name" carries a drive that means nothing here.
@@ -51,7 +43,7 @@ std::string find_ignoring_case(const std::string& directory, const std::string& 
     for (const auto end = std::filesystem::end(it); it != end; it.increment(error)) {
         if (error) break;
         std::string entry = it->path().filename().string();
-        if (equal_ignoring_case(entry, file)) matches.push_back(std::move(entry));
+        if (equals_ignoring_case(entry, file)) matches.push_back(std::move(entry));
     }
     if (matches.empty()) return {};
     return *std::min_element(matches.begin(), matches.end());

@@ -11,6 +11,7 @@
 
 #include "foundation/data_files.h"
 #include "foundation/image_files.h"
+#include "platform/gl_errors.h"
 
 texture_manager main_textures;
 
@@ -80,21 +81,19 @@ bool power_of_two(std::int32_t side) {
     return side > 0 && (side & (side - 1)) == 0;
 }
 
-// One level down: the rounded mean of each 2x2 block, or of each pair along the one side
-// longer than 1.
-image_buffer halve(const image_buffer& above) {
-    const int c = above.channels;
-    const int w = std::max(1, above.width / 2), h = std::max(1, above.height / 2);
+}  // namespace
+
+image_buffer halved_level(const std::uint8_t* in, int width, int height, int c) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
     image_buffer below;
     below.width = w;
     below.height = h;
     below.channels = c;
     below.size = std::int64_t{w} * h * c;
     below.pixels.resize(static_cast<std::size_t>(below.size));
-    const std::uint8_t* in = above.pixels.data();
     std::uint8_t* out = below.pixels.data();
-    const std::size_t row = static_cast<std::size_t>(above.width) * c;
-    if (above.width > 1 && above.height > 1) {
+    const std::size_t row = static_cast<std::size_t>(width) * c;
+    if (width > 1 && height > 1) {
         for (int y = 0; y < h; ++y) {
             const std::uint8_t* a = in + 2 * static_cast<std::size_t>(y) * row;
             const std::uint8_t* b = a + row;
@@ -103,18 +102,18 @@ image_buffer halve(const image_buffer& above) {
                 for (int k = 0; k < c; ++k)
                     o[k] = static_cast<std::uint8_t>((a[k] + a[k + c] + b[k] + b[k + c] + 2) / 4);
         }
-    } else {
+    } else if (width > 1 || height > 1) {
         // A column is a run of texels too: each pair is neighbours in memory either way.
         const std::size_t n = static_cast<std::size_t>(w) * h;
         for (std::size_t i = 0; i < n; ++i)
             for (int k = 0; k < c; ++k)
                 out[i * c + k] =
                     static_cast<std::uint8_t>((in[2 * i * c + k] + in[(2 * i + 1) * c + k]) / 2);
+    } else {
+        std::copy(in, in + c, out);
     }
     return below;
 }
-
-}  // namespace
 
 std::vector<image_buffer> halved_mipmap_levels(const image_buffer& image) {
     std::vector<image_buffer> levels;
@@ -122,7 +121,8 @@ std::vector<image_buffer> halved_mipmap_levels(const image_buffer& image) {
         return levels;
     const image_buffer* above = &image;
     while (above->width > 1 || above->height > 1) {
-        levels.push_back(halve(*above));
+        levels.push_back(
+            halved_level(above->pixels.data(), above->width, above->height, above->channels));
         above = &levels.back();
     }
     return levels;
@@ -131,9 +131,7 @@ std::vector<image_buffer> halved_mipmap_levels(const image_buffer& image) {
 bool upload_texture_levels(const image_buffer& image, const std::vector<image_buffer>& levels) {
     if (!image_is_consistent(image) || levels.empty()) return false;
     const GLenum format = pixel_format_for_channels(image.channels);
-    // Errors left by earlier drawing are not this upload's.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    clear_gl_errors();
     GLint fits = 0;
     glTexImage2D(GL_PROXY_TEXTURE_2D, 0, image.channels, image.width, image.height, 0, format,
                  GL_UNSIGNED_BYTE, nullptr);
@@ -201,7 +199,6 @@ GLuint texture_manager::load_texture(const std::string& name, int reduction) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    // Levels made ahead hold the full-size texture; a reduction scales it first.
     const bool uploaded = (reduction <= 1 && upload_texture_levels(image, levels)) ||
                           upload_texture_image(image, reduction);
     if (!uploaded || texture == 0 || !glIsTexture(texture)) {
@@ -218,10 +215,12 @@ void texture_manager::prefetch(const std::vector<std::string>& names) {
         if (find_texture(name) || failed_.count(name) || pending_.count(name)) continue;
         const std::string path = data_file_path(directory_spec{directory_}, name);
         try {
-            pending_[name] = std::async(std::launch::async, [path] {
+            // The levels are of the full-size image: a reduction scales it first.
+            const bool full_size = reduction_ <= 1;
+            pending_[name] = std::async(std::launch::async, [path, full_size] {
                 decoded_image d;
                 d.ok = !path.empty() && load_image_file(path, d.image);
-                if (d.ok) d.levels = halved_mipmap_levels(d.image);
+                if (d.ok && full_size) d.levels = halved_mipmap_levels(d.image);
                 return d;
             });
         } catch (const std::system_error&) {
@@ -262,8 +261,7 @@ void delete_texture(GLuint texture) { main_textures.delete_texture(texture); }
 bool read_pixels_to_image(image_buffer& image, int x, int y, int width, int height) {
     const int channels = image.channels >= 1 && image.channels <= 4 ? image.channels : 3;
     if (!alloc_image(image, width, height, channels)) return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    clear_gl_errors();
     // Rows of any width are tightly packed in image_buffer, whatever the context had set.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);

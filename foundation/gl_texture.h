@@ -24,6 +24,10 @@ GLenum pixel_format_for_channels(int channels);
 // reduction >= 2. False for an image without consistent pixels or when GLU fails.
 bool upload_texture_image(const image_buffer& image, int reduction);
 
+// One mipmap level down from width x height texels of c bytes each (sides powers of two):
+// each texel the rounded mean of the 2x2 above it, of the 2 once a side is 1; 1x1 stays.
+image_buffer halved_level(const std::uint8_t* pixels, int width, int height, int c);
+
 // The mipmap levels below an image whose sides are powers of two, from half size down to 1x1:
 // each texel the rounded mean of the 2x2 above it (of the 2 once a side is 1), the numbers
 // gluBuild2DMipmaps makes. Empty for an image of other sides. Needs no GL, so a worker thread

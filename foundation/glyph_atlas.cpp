@@ -62,21 +62,6 @@ bool add_to_atlas(glyph_atlas& atlas, const glyph_coverage& coverage, glyph_tile
     return true;
 }
 
-std::vector<std::uint8_t> halve_coverage(const std::vector<std::uint8_t>& pixels, int size) {
-    const int half = std::max(1, size / 2);
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(half) * half);
-    for (int y = 0; y < half; ++y)
-        for (int x = 0; x < half; ++x) {
-            const auto at = [&](int dx, int dy) {
-                const int sx = std::min(size - 1, 2 * x + dx), sy = std::min(size - 1, 2 * y + dy);
-                return static_cast<int>(pixels[static_cast<std::size_t>(sy) * size + sx]);
-            };
-            out[static_cast<std::size_t>(y) * half + x] =
-                static_cast<std::uint8_t>((at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1) + 2) / 4);
-        }
-    return out;
-}
-
 void reset_glyph_atlas(glyph_atlas& atlas) {
     atlas.pages.clear();
     ++atlas.generation;

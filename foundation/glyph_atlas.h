@@ -46,8 +46,5 @@ bool add_to_atlas(glyph_atlas& atlas, const glyph_coverage& coverage, glyph_tile
 // textures go with the context, so none is deleted here).
 void reset_glyph_atlas(glyph_atlas& atlas);
 
-// Mipmap level `level` of a page, halving (box filter) from the level below.
-std::vector<std::uint8_t> halve_coverage(const std::vector<std::uint8_t>& pixels, int size);
-
 // The atlas the labels of the view share.
 glyph_atlas& label_atlas();

@@ -53,7 +53,7 @@ void set_face_name(glyph_cache& cache, std::string_view name) {
     cache.missing.clear();
 }
 
-const glyph* find_glyph(glyph_cache& cache, char32_t code) {
+glyph* find_glyph(glyph_cache& cache, char32_t code) {
     auto found = cache.glyphs.find(code);
     if (found != cache.glyphs.end()) return &found->second;
     if (cache.missing.count(code) || !cache.source || !cache.source->metrics) return nullptr;
@@ -70,10 +70,9 @@ const glyph* find_glyph(glyph_cache& cache, char32_t code) {
 }
 
 const glyph_mesh* glyph_mesh_of(glyph_cache& cache, char32_t code) {
-    find_glyph(cache, code);
-    auto found = cache.glyphs.find(code);
-    if (found == cache.glyphs.end()) return nullptr;
-    glyph& g = found->second;
+    glyph* found = find_glyph(cache, code);
+    if (!found) return nullptr;
+    glyph& g = *found;
     if (!g.mesh_made && !g.mesh_failed) {
         if (cache.source && cache.source->build_mesh && cache.source->build_mesh(cache, code, g.mesh))
             g.mesh_made = true;
@@ -84,10 +83,9 @@ const glyph_mesh* glyph_mesh_of(glyph_cache& cache, char32_t code) {
 }
 
 const glyph_tile* glyph_tile_of(glyph_cache& cache, char32_t code, glyph_atlas& atlas) {
-    find_glyph(cache, code);
-    auto found = cache.glyphs.find(code);
-    if (found == cache.glyphs.end()) return nullptr;
-    glyph& g = found->second;
+    glyph* found = find_glyph(cache, code);
+    if (!found) return nullptr;
+    glyph& g = *found;
     if (!g.tile_made && !g.tile_failed) {
         glyph_coverage coverage;
         // Outline faces (lines) have no ink to fill.

@@ -65,8 +65,8 @@ constexpr std::size_t max_face_name_chars = 31;
 void set_face_name(glyph_cache& cache, std::string_view name);
 
 // The glyph of a character, its metrics made on first use (no GL needed); nullptr when it
-// cannot be made.
-const glyph* find_glyph(glyph_cache& cache, char32_t code);
+// cannot be made. The cache owns it; its list, mesh and tile are filled in on first use.
+glyph* find_glyph(glyph_cache& cache, char32_t code);
 bool make_glyph(glyph_cache& cache, char32_t code);
 inline bool make_glyph_sbcs(glyph_cache& cache, char32_t code) {
     return make_glyph(cache, code);

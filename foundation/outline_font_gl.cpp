@@ -7,10 +7,9 @@
 #include <numbers>
 
 std::uint32_t glyph_display_list(glyph_cache& cache, char32_t code) {
-    find_glyph(cache, code);
-    auto found = cache.glyphs.find(code);
-    if (found == cache.glyphs.end()) return 0;
-    glyph& g = found->second;
+    glyph* found = find_glyph(cache, code);
+    if (!found) return 0;
+    glyph& g = *found;
     if (g.display_list != 0 || g.list_failed) return g.display_list;
     if (!cache.source || !cache.source->build_list) {
         g.list_failed = true;

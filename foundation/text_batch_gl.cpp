@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/gl_texture.h"
 #include "foundation/text_batch.h"
 
 namespace {
@@ -18,14 +19,15 @@ void upload(glyph_atlas_page& page, int size) {
     glBindTexture(GL_TEXTURE_2D, page.texture);
     if (!page.changed) return;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<std::uint8_t> level = page.pixels;
-    int level_size = size;
-    for (int l = 0; l < atlas_mipmap_levels; ++l) {
-        glTexImage2D(GL_TEXTURE_2D, l, GL_ALPHA, level_size, level_size, 0, GL_ALPHA,
-                     GL_UNSIGNED_BYTE, level.data());
-        if (level_size == 1) break;
-        level = halve_coverage(level, level_size);
-        level_size /= 2;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, size, size, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                 page.pixels.data());
+    image_buffer level;
+    const std::uint8_t* above = page.pixels.data();
+    for (int l = 1, side = size; l < atlas_mipmap_levels && side > 1; ++l) {
+        level = halved_level(above, side, side, 1);
+        side = level.width;
+        above = level.pixels.data();
+        glTexImage2D(GL_TEXTURE_2D, l, GL_ALPHA, side, side, 0, GL_ALPHA, GL_UNSIGNED_BYTE, above);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, atlas_mipmap_levels - 1);

@@ -14,6 +14,8 @@
 #include <deque>
 #include <vector>
 
+#include "platform/gl_errors.h"
+
 namespace {
 
 struct face_entry {
@@ -412,8 +414,7 @@ bool build_glyph_display_list(glyph_faces& faces, char32_t code, bool polygons, 
     if (!flat_outline(faces, code, metrics, contours)) return false;
 
     // An error left by earlier drawing would otherwise be blamed on this glyph for good.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    clear_gl_errors();
     bool ok = true;
     glNewList(list, GL_COMPILE);
     if (polygons) {

@@ -107,21 +107,16 @@ const std::string& libav_failure() {
                     l.error = "the video libraries are not usable: " + lib->error;
             if (l.error.empty()) l.error = "the video libraries are not usable";
             lav = libav_functions{};
+            return;
         }
+        lav.av_log_set_level(AV_LOG_ERROR);  // quiet but for errors
     });
     return libraries.error;
 }
 
-bool libav_ready() {
-    return libav_failure().empty();
-}
-
-// True once the libraries are open, and quiet but for errors.
+// True once the libraries are open.
 bool open_libav() {
-    if (!libav_ready()) return false;
-    static std::once_flag once;
-    std::call_once(once, [] { lav.av_log_set_level(AV_LOG_ERROR); });
-    return true;
+    return libav_failure().empty();
 }
 
 std::string av_error_text(int code) {

@@ -9,6 +9,7 @@
 
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
+#include "foundation/units.h"
 #include "solar_system/planetary_series.h"
 #include "solar_system/planets.h"
 #include "tools/lib/model_3ds_writer.h"
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
             const double d =
                 length_vec3d(subtract_vec3d(b.position(e.jd), program_planet_au(e.planet, e.jd)));
             std::printf("    planet %d at JD %.3f: %.0f km from its centre\n", e.planet, e.jd,
-                        d * 149597870.7);
+                        d * km_per_au);
         }
     }
     std::printf("checks against published positions (planets from the %s):\n",

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 
+#include "foundation/gl_texture.h"
+
 namespace {
 
 // A square bitmap of `ink` pixels a side inside the margin, value 200, one marked corner.
@@ -73,8 +75,10 @@ TEST(glyph_atlas, tiles_keep_apart_and_hold_their_ink) {
 TEST(glyph_atlas, halving_averages_each_square_of_four) {
     const std::vector<std::uint8_t> level{0, 255, 10, 20, 255, 255, 30, 40,
                                           1, 2, 100, 100, 3, 4, 100, 101};
-    EXPECT_EQ(halve_coverage(level, 4), (std::vector<std::uint8_t>{191, 25, 3, 100}));
-    EXPECT_EQ(halve_coverage({9}, 1), (std::vector<std::uint8_t>{9}));
+    EXPECT_EQ(halved_level(level.data(), 4, 4, 1).pixels,
+              (std::vector<std::uint8_t>{191, 25, 3, 100}));
+    const std::uint8_t nine = 9;
+    EXPECT_EQ(halved_level(&nine, 1, 1, 1).pixels, (std::vector<std::uint8_t>{9}));
 }
 
 // Glyphs of fixed shapes: A and i have ink, x has neither ink nor mesh, m only a mesh.

@@ -350,7 +350,12 @@ void draw_lines_one_by_one(const view_state& v, double radius, double b) {
         const float alpha = stick_figure_alpha(r.abbreviation, b);
         if (!(alpha > 0)) continue;
         glColor4f(c.red, c.green, c.blue, alpha);
-        draw_constellation_stick_figure(v, r.stick_lines, radius, view_mode == space_view);
+        for (const std::vector<vec3d>& strip : stick_figure_strips(
+                 r.stick_lines, v.effective_camera.position, radius, view_mode == space_view)) {
+            glBegin(GL_LINE_STRIP);
+            for (const vec3d& p : strip) glVertex3d(p.x, p.y, p.z);
+            glEnd();
+        }
     }
     glPopAttrib();
     glLineWidth(1);

@@ -9,11 +9,11 @@
 #include "foundation/astro.h"
 #include "foundation/math3d.h"
 #include "foundation/record_bytes.h"
+#include "foundation/units.h"
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr double km_per_au = 149597870.7;  // IAU 2012 B2
 constexpr double seconds_per_day = 86400.0;
 // J2000 obliquity (IAU 2006), the ecliptic frame of the planet positions.
 constexpr double obliquity_rad = 23.439291111111114 * pi / 180;
